@@ -1,0 +1,115 @@
+// Addition and subtraction, straight on the digit text: one pass from the
+// right, linear in the length of the operands.
+#include <algorithm>
+#include <cstring>
+
+#include "decimal.h"
+
+namespace vantorel {
+
+namespace {
+
+// Two number texts as digit strings with the same count of decimals.
+struct Aligned {
+    std::string a;
+    std::string b;
+    std::int32_t decimals;
+};
+
+Aligned alignDecimals(std::string_view a, std::string_view b) {
+    Aligned result{std::string(a), std::string(b), 0};
+    const std::int32_t da = StripPoint(result.a);
+    const std::int32_t db = StripPoint(result.b);
+    if (da > db)
+        result.b.append(static_cast<size_t>(da - db), '0');
+    else
+        result.a.append(static_cast<size_t>(db - da), '0');
+    result.decimals = std::max(da, db);
+    return result;
+}
+
+// Compares x and y as texts after the shorter one was given "0"s in front
+// until both are equally long; for digit strings this is the numeric order.
+int compareAligned(std::string_view x, std::string_view y) {
+    if (x.size() != y.size()) {
+        const bool xLonger = x.size() > y.size();
+        const std::string_view longer = xLonger ? x : y;
+        const size_t head = longer.size() - (xLonger ? y.size() : x.size());
+        for (size_t k = 0; k < head; ++k) {
+            if (longer[k] != '0') {
+                const int longerIsGreater = longer[k] > '0' ? 1 : -1;
+                return xLonger ? longerIsGreater : -longerIsGreater;
+            }
+        }
+        if (xLonger)
+            x.remove_prefix(head);
+        else
+            y.remove_prefix(head);
+    }
+    const int order = x.compare(y);
+    return (order > 0) - (order < 0);
+}
+
+}  // namespace
+
+std::string AddDigits(std::string_view a, std::string_view b) {
+    const std::string_view longer = a.size() >= b.size() ? a : b;
+    const std::string_view shorter = a.size() >= b.size() ? b : a;
+    // One spare digit in front for a carry out of the top column.
+    std::string sum(longer.size() + 1, '0');
+    char* out = sum.data() + sum.size();
+    size_t i = longer.size();
+    size_t j = shorter.size();
+    int carry = 0;
+    while (j > 0) {
+        const int column = (longer[--i] - '0') + (shorter[--j] - '0') + carry;
+        carry = column >= 10;
+        *--out = static_cast<char>('0' + column - 10 * carry);
+    }
+    while (i > 0 && carry) {
+        const int column = (longer[--i] - '0') + carry;
+        carry = column >= 10;
+        *--out = static_cast<char>('0' + column - 10 * carry);
+    }
+    // No carry left: the remaining digits of the longer operand stay as they are.
+    out -= i;
+    std::memcpy(out, longer.data(), i);
+    if (carry)
+        *--out = '1';
+    return sum.substr(static_cast<size_t>(out - sum.data()));
+}
+
+std::string AddNumbers(std::string_view a, std::string_view b) {
+    const Aligned operands = alignDecimals(a, b);
+    return PlacePoint(AddDigits(operands.a, operands.b), operands.decimals);
+}
+
+std::string SubtractDigits(std::string_view minuend, std::string_view subtrahend) {
+    if (compareAligned(minuend, subtrahend) < 0)
+        return "0";
+    // From here the minuend is at least the subtrahend, so no digit of the
+    // subtrahend stands beyond the minuend's length but "0"s.
+    const size_t length = std::max(minuend.size(), subtrahend.size());
+    std::string difference(length, '0');
+    const size_t shift = length - minuend.size();  // "0"s in front of the minuend
+    const size_t subtrahendShift = length - subtrahend.size();
+    int borrow = 0;
+    for (size_t k = length; k-- > 0;) {
+        const int top = k >= shift ? minuend[k - shift] - '0' : 0;
+        const int amount = (k >= subtrahendShift ? subtrahend[k - subtrahendShift] - '0' : 0) + borrow;
+        borrow = top < amount;
+        difference[k] = static_cast<char>('0' + top + 10 * borrow - amount);
+    }
+    const size_t firstNonZero = difference.find_first_not_of('0');
+    if (firstNonZero == std::string::npos)
+        return length == 0 ? std::string() : std::string("0");
+    difference.erase(0, firstNonZero);
+    return difference;
+}
+
+std::string SubtractNumbers(std::string_view minuend, std::string_view subtrahend) {
+    const Aligned operands = alignDecimals(minuend, subtrahend);
+    return PlacePoint(SubtractDigits(operands.a, operands.b), operands.decimals);
+}
+
+}  // namespace vantorel

@@ -1,0 +1,31 @@
+#include <algorithm>
+
+#include "decimal.h"
+
+namespace vantorel {
+
+namespace {
+bool isNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+}  // namespace
+
+std::string CheckNumber(std::string_view text, runtime::Runtime& rt) {
+    bool usable = true;
+    // Each check runs whatever the earlier ones found; the first reports at
+    // most once however many characters are wrong.
+    if (!std::all_of(text.begin(), text.end(), isNumberCharacter)) {
+        rt.msgBox(text::kBadCharacters, runtime::kStyleOkOnly);
+        usable = false;
+    }
+    const size_t point = text.find('.');
+    if (point != std::string_view::npos && text.find('.', point + 1) != std::string_view::npos) {
+        rt.msgBox(text::kTwoPoints, runtime::kStyleOkOnly);
+        usable = false;
+    }
+    if (text.empty()) {
+        rt.msgBox(text::kEmptyOperand, runtime::kStyleOkOnly);
+        usable = false;
+    }
+    return usable ? "1" : "0";
+}
+
+}  // namespace vantorel

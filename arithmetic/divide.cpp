@@ -1,0 +1,140 @@
+// Division, cut off after a number of decimals the user asks for.
+//
+// With the decimals of both operands made equal and leading zeros removed,
+// dividend A and divisor B are whole numbers, and the quotient with d decimals
+// is floor(A * 10^d / B): the digits that long division brings down one by one
+// from A followed by d zeros.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "decimal.h"
+#include "limbs.h"
+
+namespace vantorel {
+
+namespace {
+
+using detail::Limb;
+
+constexpr std::uint64_t kPow10[] = {1,         10,         100,         1000,        10000,
+                                    100000,    1000000,    10000000,    100000000,   1000000000};
+
+// A divisor of up to this many digits is divided in one pass over the digits,
+// its remainder times 10^9 fitting a 128-bit word.
+constexpr size_t kShortDivisorDigits = 18;
+
+Limb digitValue(char c) { return c >= '0' && c <= '9' ? static_cast<Limb>(c - '0') : 0; }
+
+// Turns the digits of a quotient with the given count of decimals into its
+// text: integer digits without leading zeros ("0" when there are none), ".",
+// and exactly `decimals` decimals.
+std::string formatQuotient(std::string digits, size_t decimals) {
+    if (digits.size() < decimals)
+        digits.insert(0, decimals - digits.size(), '0');
+    const size_t intLength = digits.size() - decimals;
+    size_t lead = 0;
+    while (lead < intLength && digits[lead] == '0')
+        ++lead;
+    digits.insert(intLength, 1, '.');
+    digits.erase(0, lead);
+    if (lead == intLength)
+        digits.insert(0, 1, '0');
+    return digits;
+}
+
+// floor(A * 10^decimals / divisor) for a divisor below 10^18, as the
+// A.size() + decimals digits of long division (leading zeros included).
+// Acc holds remainder * 10^9 + 999999999 for any remainder below the divisor.
+template <typename Acc>
+std::string divideShort(std::string_view a, std::uint64_t divisor, size_t decimals) {
+    const size_t total = a.size() + decimals;
+    std::string digits;
+    digits.reserve(total + 2);  // room for the point and a "0" in front
+    digits.resize(total);
+    Acc remainder = 0;
+    size_t chunk = total % detail::kLimbDigits;
+    if (chunk == 0)
+        chunk = detail::kLimbDigits;
+    for (size_t pos = 0; pos < total; pos += chunk, chunk = detail::kLimbDigits) {
+        Limb value = 0;
+        for (size_t k = pos; k < pos + chunk && k < a.size(); ++k)
+            value = value * 10 + digitValue(a[k]);
+        if (pos + chunk > a.size() && pos < a.size())
+            value *= static_cast<Limb>(kPow10[pos + chunk - a.size()]);  // the zeros brought down
+        const Acc current = remainder * kPow10[chunk] + value;
+        auto q = static_cast<std::uint64_t>(current / divisor);  // < 10^chunk
+        remainder = current % divisor;
+        for (size_t k = pos + chunk; k-- > pos; q /= 10)
+            digits[k] = static_cast<char>('0' + q % 10);
+    }
+    return formatQuotient(std::move(digits), decimals);
+}
+
+std::string divideLong(const std::string& a, const std::string& b, size_t decimals) {
+    // A * 10^decimals as limbs: A with decimals % 9 zeros, shifted up by
+    // decimals / 9 whole limbs.
+    std::string shifted = a;
+    shifted.append(decimals % detail::kLimbDigits, '0');
+    const std::vector<Limb> head = detail::toLimbs(shifted);
+    shifted = std::string();
+    std::vector<Limb> numerator;
+    if (!head.empty()) {
+        numerator.assign(decimals / detail::kLimbDigits, 0);
+        numerator.insert(numerator.end(), head.begin(), head.end());
+    }
+    const std::vector<Limb> quotient = detail::divide(numerator, detail::toLimbs(b));
+    return formatQuotient(detail::toDigits(quotient), decimals);
+}
+
+std::string quotientText(const std::string& a, const std::string& b, size_t decimals) {
+    if (b.size() > kShortDivisorDigits)
+        return divideLong(a, b, decimals);
+    std::uint64_t divisor = 0;
+    for (const char c : b)
+        divisor = divisor * 10 + digitValue(c);
+    if (divisor < detail::kBase)
+        return divideShort<std::uint64_t>(a, divisor, decimals);
+    return divideShort<unsigned __int128>(a, divisor, decimals);
+}
+
+}  // namespace
+
+std::string DivideNumbers(std::string dividend, std::string divisor, runtime::Runtime& rt) {
+    const std::int32_t da = StripPoint(dividend);
+    const std::int32_t db = StripPoint(divisor);
+    if (da > db)
+        divisor.append(static_cast<size_t>(da - db), '0');
+    else
+        dividend.append(static_cast<size_t>(db - da), '0');
+    const std::string a = PlacePoint(dividend, 0);
+    const std::string b = PlacePoint(divisor, 0);
+    // Leading zeros are gone, so a divisor of value zero is empty.
+    if (b.empty()) {
+        rt.msgBox(text::kDivisionByZero, runtime::kStyleOkOnly);
+        return {};
+    }
+
+    try {
+        const double asked = runtime::readNumber(rt.inputBox(text::kDecimalsPrompt, text::kDecimalsTitle));
+        const double count = asked < 2 ? 2 : asked;
+        // Long division appends round(count + 1) zeros to the dividend (a half
+        // to the even neighbour) and takes one decimal per pass while the pass
+        // number is below its length + count + 1, i.e. ceil(count) decimals.
+        // Both the count of zeros and the pass number are 32-bit signed.
+        constexpr double kLimit = std::numeric_limits<std::int32_t>::max();
+        const double zeros = std::nearbyint(count + 1);
+        const double decimals = std::ceil(count);
+        if (!(zeros <= kLimit) || !(static_cast<double>(a.size()) + decimals + 1 <= kLimit))
+            throw ArithmeticOverflow();
+        return quotientText(a, b, static_cast<size_t>(decimals));
+    } catch (const std::overflow_error&) {
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    rt.msgBox(text::kBadDecimals, runtime::kStyleOkOnly);
+    return {};
+}
+
+}  // namespace vantorel

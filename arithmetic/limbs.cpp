@@ -1,0 +1,177 @@
+// Internal to the arithmetic: conversions and kernels on base-10^9 limbs.
+#include "limbs.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace vantorel::detail {
+
+namespace {
+
+using Wide = std::uint64_t;
+
+Limb digitValue(char c) { return c >= '0' && c <= '9' ? static_cast<Limb>(c - '0') : 0; }
+
+// Writes exactly nine digits of value (< 10^9), with leading zeros.
+void writeNine(char* out, Limb value) {
+    for (int k = kLimbDigits - 1; k >= 0; --k) {
+        out[k] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// rp[0, n) = up[0, n) * f; returns the carry out. rp may equal up.
+Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
+    Wide carry = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Wide t = Wide{up[i]} * f + carry;
+        rp[i] = static_cast<Limb>(t % kBase);
+        carry = t / kBase;
+    }
+    return static_cast<Limb>(carry);
+}
+
+// qp[0, un) = floor(up / d) for a single-limb divisor, in one pass.
+void divideByLimb(Limb* qp, const Limb* up, size_t un, Limb d) {
+    Wide remainder = 0;
+    for (size_t i = un; i-- > 0;) {
+        const Wide current = remainder * kBase + up[i];
+        qp[i] = static_cast<Limb>(current / d);
+        remainder = current % d;
+    }
+}
+
+// Long division (Knuth, TAOCP vol. 2, 4.3.1, algorithm D) in base 10^9.
+// Requires vn >= 2, un >= vn, v normalised. qp receives un - vn + 1 limbs.
+void divideLong(Limb* qp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    // D1: scale both operands by f so that the divisor's top limb is at least
+    // kBase / 2; the quotient is unchanged, and the trial quotient below is
+    // then at most two above the true digit.
+    const Limb f = kBase / (vp[vn - 1] + 1);
+    std::vector<Limb> v(vn);
+    std::vector<Limb> u(un + 1);
+    [[maybe_unused]] const Limb vCarry = mulByLimb(v.data(), vp, vn, f);
+    assert(vCarry == 0);
+    u[un] = mulByLimb(u.data(), up, un, f);
+    const Wide vTop = v[vn - 1];
+    const Wide vNext = v[vn - 2];
+    assert(vTop >= kBase / 2);
+
+    for (size_t j = un - vn + 1; j-- > 0;) {
+        // D3: trial quotient from the top two limbs, corrected by the third.
+        // Bounds: num < 10^18, qhat * vNext <= 10^9 * 10^9, rhat * kBase + u < 2 * 10^18.
+        const Wide num = Wide{u[j + vn]} * kBase + u[j + vn - 1];
+        Wide qhat = num / vTop;
+        Wide rhat = num % vTop;
+        while (qhat >= kBase || qhat * vNext > rhat * kBase + u[j + vn - 2]) {
+            --qhat;
+            rhat += vTop;
+            if (rhat >= kBase)
+                break;
+        }
+        // D4: multiply and subtract.
+        Wide carry = 0;
+        std::int64_t borrow = 0;
+        for (size_t i = 0; i < vn; ++i) {
+            const Wide p = qhat * v[i] + carry;
+            carry = p / kBase;
+            std::int64_t t = std::int64_t{u[i + j]} - static_cast<std::int64_t>(p % kBase) - borrow;
+            borrow = t < 0;
+            if (borrow)
+                t += kBase;
+            u[i + j] = static_cast<Limb>(t);
+        }
+        std::int64_t top = std::int64_t{u[j + vn]} - static_cast<std::int64_t>(carry) - borrow;
+        // D6: qhat was one too large (rare): add the divisor back once.
+        if (top < 0) {
+            --qhat;
+            Limb c = 0;
+            for (size_t i = 0; i < vn; ++i) {
+                const Limb s = u[i + j] + v[i] + c;
+                c = s >= kBase;
+                u[i + j] = s - c * kBase;
+            }
+            top += c;
+        }
+        assert(top == 0);  // the remainder is below the divisor, which has vn limbs
+        u[j + vn] = static_cast<Limb>(top);
+        qp[j] = static_cast<Limb>(qhat);
+    }
+}
+
+}  // namespace
+
+std::vector<Limb> toLimbs(std::string_view digits) {
+    std::vector<Limb> limbs((digits.size() + kLimbDigits - 1) / kLimbDigits);
+    size_t end = digits.size();
+    for (Limb& limb : limbs) {
+        const size_t begin = end >= kLimbDigits ? end - kLimbDigits : 0;
+        Limb value = 0;
+        for (size_t k = begin; k < end; ++k)
+            value = value * 10 + digitValue(digits[k]);
+        limb = value;
+        end = begin;
+    }
+    normalise(limbs);
+    return limbs;
+}
+
+std::string toDigits(std::span<const Limb> limbs) {
+    if (limbs.empty())
+        return {};
+    std::string top = std::to_string(limbs.back());
+    std::string digits(top.size() + (limbs.size() - 1) * kLimbDigits, '0');
+    std::copy(top.begin(), top.end(), digits.begin());
+    char* out = digits.data() + top.size();
+    for (size_t i = limbs.size() - 1; i-- > 0; out += kLimbDigits)
+        writeNine(out, limbs[i]);
+    return digits;
+}
+
+void normalise(std::vector<Limb>& limbs) {
+    while (!limbs.empty() && limbs.back() == 0)
+        limbs.pop_back();
+}
+
+void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    assert(un >= 1 && vn >= 1);
+    std::fill(rp, rp + un + vn, 0);
+    for (size_t i = 0; i < vn; ++i) {
+        // t <= (kBase - 1)^2 + 2 (kBase - 1) < kBase^2 < 2^64.
+        const Wide vi = vp[i];
+        Wide carry = 0;
+        for (size_t j = 0; j < un; ++j) {
+            const Wide t = up[j] * vi + rp[i + j] + carry;
+            rp[i + j] = static_cast<Limb>(t % kBase);
+            carry = t / kBase;
+        }
+        rp[i + un] = static_cast<Limb>(carry);
+    }
+}
+
+std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v) {
+    if (u.empty() || v.empty())
+        return {};
+    std::vector<Limb> product(u.size() + v.size());
+    if (u.size() >= v.size())
+        mulSchoolbook(product.data(), u.data(), u.size(), v.data(), v.size());
+    else
+        mulSchoolbook(product.data(), v.data(), v.size(), u.data(), u.size());
+    normalise(product);
+    return product;
+}
+
+std::vector<Limb> divide(std::span<const Limb> u, std::span<const Limb> v) {
+    assert(!v.empty() && v.back() != 0);
+    if (u.size() < v.size())
+        return {};
+    std::vector<Limb> quotient(u.size() - v.size() + 1);
+    if (v.size() == 1)
+        divideByLimb(quotient.data(), u.data(), u.size(), v[0]);
+    else
+        divideLong(quotient.data(), u.data(), u.size(), v.data(), v.size());
+    normalise(quotient);
+    return quotient;
+}
+
+}  // namespace vantorel::detail

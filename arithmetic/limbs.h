@@ -1,0 +1,42 @@
+// Internal to the arithmetic: the engine beneath the text routines.
+//
+// A natural number is a little-endian array of limbs, each holding nine
+// decimal digits (base 10^9), so converting between text and limbs is a
+// matter of grouping digits. A "normalised" array has no zero limb at its
+// top; zero is the empty array.
+//
+// Legend for the kernels: rp result, up/vp operands, un/vn their lengths.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel::detail {
+
+using Limb = std::uint32_t;
+inline constexpr Limb kBase = 1'000'000'000;
+inline constexpr int kLimbDigits = 9;
+
+// Digits (most significant first) to normalised limbs. A character that is not
+// a digit reads as 0.
+std::vector<Limb> toLimbs(std::string_view digits);
+
+// Normalised limbs to digits without leading zeros; "" for zero.
+std::string toDigits(std::span<const Limb> limbs);
+
+// Drops zero limbs from the top.
+void normalise(std::vector<Limb>& limbs);
+
+// rp[0, un + vn) = up * vp. Requires un >= 1, vn >= 1; rp overlaps neither operand.
+void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
+
+// The product of two normalised numbers, normalised.
+std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v);
+
+// floor(u / v) of two normalised numbers, normalised. Requires v != 0.
+std::vector<Limb> divide(std::span<const Limb> u, std::span<const Limb> v);
+
+}  // namespace vantorel::detail

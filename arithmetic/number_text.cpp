@@ -1,0 +1,50 @@
+// Taking the point out of a number text and putting it back.
+#include <algorithm>
+#include <limits>
+
+#include "decimal.h"
+
+namespace vantorel {
+
+std::int32_t StripPoint(std::string& text) {
+    const size_t point = text.find('.');
+    if (point == std::string::npos)
+        return 0;
+    const size_t after = text.size() - point - 1;
+    if (after > static_cast<size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw ArithmeticOverflow();
+    text.erase(std::remove(text.begin() + point, text.end(), '.'), text.end());
+    return static_cast<std::int32_t>(after);
+}
+
+std::string PlacePoint(std::string_view digits, std::int32_t n) {
+    const size_t firstKept = std::min(digits.find_first_not_of('0'), digits.size());
+    if (n <= 0)
+        return std::string(digits.substr(firstKept));
+
+    // Integer part: all but the last n digits; fraction: the last n, with
+    // zeros in front when there are fewer than n digits.
+    const size_t decimals = static_cast<size_t>(n);
+    const size_t intLength = digits.size() > decimals ? digits.size() - decimals : 0;
+    const std::string_view intPart = digits.substr(0, intLength);
+    const std::string_view fraction = digits.substr(intLength);
+    const size_t missing = decimals - fraction.size();
+
+    const size_t intStart = std::min(firstKept, intPart.size());
+    const size_t lastNonZero = fraction.find_last_not_of('0');
+    std::string result;
+    if (lastNonZero == std::string_view::npos) {  // the decimals are all zero
+        result.reserve(intPart.size() - intStart + 1);
+        result.append(intPart.substr(intStart));
+        result.push_back('.');
+        return result;
+    }
+    result.reserve(intPart.size() - intStart + 1 + missing + lastNonZero + 1);
+    result.append(intPart.substr(intStart));
+    result.push_back('.');
+    result.append(missing, '0');
+    result.append(fraction.substr(0, lastNonZero + 1));
+    return result;
+}
+
+}  // namespace vantorel

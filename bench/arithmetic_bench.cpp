@@ -1,0 +1,69 @@
+// Timings of the text routines per operation and operand size.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "arithmetic/decimal.h"
+#include "runtime/scripted_runtime.h"
+
+namespace {
+
+std::string randomDigits(size_t length, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::string digits(length, '0');
+    for (char& c : digits)
+        c = static_cast<char>('0' + random() % 10);
+    if (!digits.empty() && digits.front() == '0')
+        digits.front() = '1';
+    return digits;
+}
+
+void BM_AddNumbers(benchmark::State& state) {
+    const std::string a = randomDigits(static_cast<size_t>(state.range(0)), 1);
+    const std::string b = randomDigits(static_cast<size_t>(state.range(0)), 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vantorel::AddNumbers(a, b));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+}
+BENCHMARK(BM_AddNumbers)->RangeMultiplier(10)->Range(10, 10'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_SubtractNumbers(benchmark::State& state) {
+    const std::string a = randomDigits(static_cast<size_t>(state.range(0)), 3);
+    const std::string b = randomDigits(static_cast<size_t>(state.range(0)) - 1, 4);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vantorel::SubtractNumbers(a, b));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+}
+BENCHMARK(BM_SubtractNumbers)->RangeMultiplier(10)->Range(10, 10'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_MultiplyNumbers(benchmark::State& state) {
+    const std::string a = randomDigits(static_cast<size_t>(state.range(0)), 5);
+    const std::string b = randomDigits(static_cast<size_t>(state.range(0)), 6);
+    for (auto _ : state) {
+        std::string x = a;
+        std::string y = b;
+        benchmark::DoNotOptimize(vantorel::MultiplyNumbers(x, y));
+    }
+}
+BENCHMARK(BM_MultiplyNumbers)->RangeMultiplier(10)->Range(10, 100'000)->Unit(benchmark::kMillisecond);
+
+// A 1,000-digit dividend by a short or a long divisor, to state.range(1) decimals.
+void BM_DivideNumbers(benchmark::State& state) {
+    const std::string a = randomDigits(1000, 7);
+    const std::string b = randomDigits(static_cast<size_t>(state.range(0)), 8);
+    const std::string decimals = std::to_string(state.range(1));
+    vantorel::runtime::ScriptedRuntime rt;
+    for (auto _ : state) {
+        rt.answer(decimals);
+        benchmark::DoNotOptimize(vantorel::DivideNumbers(a, b, rt));
+    }
+}
+BENCHMARK(BM_DivideNumbers)
+    ->Args({1, 1'000'000})
+    ->Args({18, 1'000'000})
+    ->Args({100, 100'000})
+    ->Args({10'000, 10'000})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

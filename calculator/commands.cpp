@@ -1,0 +1,140 @@
+#include "commands.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "arithmetic/decimal.h"
+
+namespace vantorel {
+
+namespace {
+
+std::string calculate(Operation operation, std::string a, std::string b, runtime::Runtime& rt) {
+    switch (operation) {
+    case Operation::Add:
+        return AddNumbers(a, b);
+    case Operation::Subtract:
+        return SubtractNumbers(a, b);
+    case Operation::Multiply:
+        return MultiplyNumbers(a, b);
+    case Operation::Divide:
+        return DivideNumbers(std::move(a), std::move(b), rt);
+    }
+    return {};
+}
+
+// The whole value of an exponent that passed CheckNumber, or -1 when it does
+// not fit 32 bits signed.
+std::int64_t exponentValue(const std::string& exponent) {
+    double value = 0;
+    try {
+        value = runtime::readNumber(exponent);
+    } catch (const runtime::NumberOverflow&) {
+        return -1;
+    }
+    const double whole = std::nearbyint(value);
+    return whole <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int64_t>(whole) : -1;
+}
+
+// Why an exponent that passed CheckNumber cannot be used, or nullptr. The
+// tests run in this order, so a value too big wins over a text too long.
+const char* exponentProblem(const std::string& exponent) {
+    if (exponent.find('.') != std::string::npos)
+        return text::kPowerNoDecimals;
+    if (exponentValue(exponent) < 0)
+        return text::kPowerTooBig;
+    if (exponent.size() > 4)
+        return text::kPowerTooLong;
+    return nullptr;
+}
+
+}  // namespace
+
+void Commands::startFrame() {
+    m_surface.setImageVisible(false);
+    m_surface.setPointer(runtime::kPointerHourglass);
+    m_surface.setStatus(text::kCalculating);
+}
+
+void Commands::endFrame() {
+    m_surface.setPointer(runtime::kPointerDefault);
+    m_surface.setStatus(text::kFinished);
+    m_surface.setImageVisible(true);
+}
+
+bool Commands::guarded(const std::function<void()>& calculation) {
+    const char* failure = nullptr;
+    try {
+        calculation();
+        return true;
+    } catch (const std::bad_alloc&) {
+        failure = text::kOutOfMemory;
+    } catch (const std::length_error&) {
+        failure = text::kOutOfMemory;
+    } catch (const std::overflow_error&) {
+        failure = text::kOverflow;
+    }
+    m_rt.msgBox(failure, runtime::kStyleOkOnly);
+    return false;
+}
+
+void Commands::runOperation(Operation operation) {
+    startFrame();
+    // Field2 is checked first; both checks always run.
+    const bool secondOk = CheckNumber(m_surface.field2(), m_rt) == "1";
+    const bool firstOk = CheckNumber(m_surface.field1(), m_rt) == "1";
+    if (secondOk && firstOk) {
+        guarded([&] {
+            m_surface.setResult(calculate(operation, m_surface.field1(), m_surface.field2(), m_rt));
+        });
+    }
+    endFrame();
+}
+
+void Commands::runPower() {
+    startFrame();
+    m_powerCanceled = 0;
+    // Field1 is checked first here; both checks always run.
+    const std::string base = m_surface.field1();
+    const std::string exponent = m_surface.field2();
+    const bool firstOk = CheckNumber(base, m_rt) == "1";
+    const bool secondOk = CheckNumber(exponent, m_rt) == "1";
+    if (!firstOk || !secondOk) {
+        endFrame();
+        return;
+    }
+    if (const char* problem = exponentProblem(exponent)) {
+        m_rt.msgBox(problem, runtime::kStyleOkOnly);
+        endFrame();
+        return;
+    }
+
+    // One multiplication of the running value by the base per pass; pass k
+    // leaves the base raised to k + 1. Exponents 0 and 1 make no pass.
+    const std::int64_t power = exponentValue(exponent);
+    std::string accumulator = base;
+    const bool completed = guarded([&] {
+        for (std::int64_t pass = 1; pass < power && !powerCanceled(); ++pass) {
+            m_surface.setStatus(text::kPowerPass + runtime::writeNumberSigned(static_cast<double>(pass)));
+            std::string multiplicand = base;
+            accumulator = MultiplyNumbers(accumulator, multiplicand);
+        }
+    });
+    if (!completed) {
+        endFrame();
+        return;
+    }
+    m_surface.setResult(accumulator);
+    if (powerCanceled()) {
+        m_rt.msgBox(text::kPowerCanceled, runtime::kStyleOkOnly);
+        m_surface.setPointer(runtime::kPointerDefault);
+        m_surface.setStatus(text::kCanceledStatus);
+        return;  // the picture stays hidden
+    }
+    endFrame();
+}
+
+void Commands::runChange() { m_surface.setField1(m_surface.resultText()); }
+
+}  // namespace vantorel

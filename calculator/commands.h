@@ -1,0 +1,79 @@
+// The logic of the calculator's commands, free of any widget.
+//
+// A command reads the two fields, checks them, computes and writes the result
+// field, telling the user what happens through the status line, the mouse
+// pointer and the picture, and through message boxes of the runtime. The
+// window, vantorel-calc and the tests each provide a Surface; the logic is
+// the same for all three.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "runtime/runtime.h"
+
+namespace vantorel {
+
+// What a command sees of the calculator window.
+class Surface {
+public:
+    virtual ~Surface() = default;
+    virtual std::string field1() = 0;
+    virtual std::string field2() = 0;
+    virtual std::string resultText() = 0;
+    virtual void setField1(const std::string& text) = 0;
+    virtual void setResult(const std::string& text) = 0;
+    // The status line's text, repainted at once.
+    virtual void setStatus(const std::string& text) = 0;
+    virtual void setPointer(int pointer) = 0;
+    virtual void setImageVisible(bool visible) = 0;
+};
+
+enum class Operation { Add, Subtract, Multiply, Divide };
+
+class Commands {
+public:
+    Commands(Surface& surface, runtime::Runtime& rt) : m_surface(surface), m_rt(rt) {}
+
+    // The four operation buttons: Field1 op Field2 into the result field.
+    void runOperation(Operation operation);
+    // The power button: Field1 raised to the whole power in Field2.
+    void runPower();
+    // "Result to Field1".
+    void runChange();
+
+    // Esc on the power button. A power running reads it between passes and
+    // stops; the next power command clears it.
+    void cancelPower() { m_powerCanceled = 1; }
+    bool powerCanceled() const { return m_powerCanceled != 0; }
+
+private:
+    void startFrame();
+    void endFrame();
+    // Runs a calculation. An error it raises (memory, a count beyond 32
+    // bits) is shown as a message; returns whether it completed.
+    bool guarded(const std::function<void()>& calculation);
+
+    Surface& m_surface;
+    runtime::Runtime& m_rt;
+    std::atomic<short> m_powerCanceled = 0;
+};
+
+namespace text {
+inline constexpr const char* kCalculating = "calculating";
+inline constexpr const char* kFinished = "finished";
+inline constexpr const char* kPowerPass = "calculating Power of ";
+inline constexpr const char* kCanceledStatus = "Canceled";
+inline constexpr const char* kPowerNoDecimals = "For the Power Function are no decimals allowed";
+inline constexpr const char* kPowerTooBig =
+    "This value is much too big for the power function.\rThink first, what you wanted to do";
+inline constexpr const char* kPowerTooLong =
+    "Do not enter numbers longer than 4 digits it would give a too long nummber";
+inline constexpr const char* kPowerCanceled = "Operation canceled by the user";
+// What the user reads when a calculation cannot be carried out.
+inline constexpr const char* kOutOfMemory = "Out of memory";
+inline constexpr const char* kOverflow = "Overflow";
+}  // namespace text
+
+}  // namespace vantorel

@@ -1,0 +1,96 @@
+// Reading and writing numbers in text, as the host runtime does it.
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "runtime.h"
+
+namespace vantorel::runtime {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Walks a text, skipping blanks wherever they stand.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : m_text(text) { skip(); }
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }
+    char take() {
+        const char c = m_text[m_pos++];
+        skip();
+        return c;
+    }
+    size_t position() const { return m_pos; }
+    void rewind(size_t pos) { m_pos = pos; }
+
+private:
+    void skip() {
+        while (m_pos < m_text.size() && isBlank(m_text[m_pos]))
+            ++m_pos;
+    }
+    std::string_view m_text;
+    size_t m_pos = 0;
+};
+
+std::string shortest(auto value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+}  // namespace
+
+double readNumber(std::string_view text) {
+    Reader in(text);
+    std::string clean;  // the number without blanks, in the form strtod reads
+    if (in.peek() == '+' || in.peek() == '-')
+        clean += in.take();
+    bool digits = false;
+    while (isDigit(in.peek())) {
+        clean += in.take();
+        digits = true;
+    }
+    if (in.peek() == '.') {
+        clean += in.take();
+        while (isDigit(in.peek())) {
+            clean += in.take();
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    const char marker = in.peek();
+    if (marker == 'e' || marker == 'E' || marker == 'd' || marker == 'D') {
+        const size_t mark = in.position();
+        std::string exponent = "e";
+        in.take();
+        if (in.peek() == '+' || in.peek() == '-')
+            exponent += in.take();
+        bool exponentDigits = false;
+        while (isDigit(in.peek())) {
+            exponent += in.take();
+            exponentDigits = true;
+        }
+        if (exponentDigits)
+            clean += exponent;
+        else
+            in.rewind(mark);
+    }
+    const double value = std::strtod(clean.c_str(), nullptr);
+    if (std::isinf(value))
+        throw NumberOverflow();
+    return value;
+}
+
+std::string writeNumber(double value) { return shortest(value); }
+std::string writeNumber(float value) { return shortest(value); }
+
+std::string writeNumberSigned(double value) {
+    std::string text = shortest(value);
+    return text.front() == '-' ? text : " " + text;
+}
+
+}  // namespace vantorel::runtime

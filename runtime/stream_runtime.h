@@ -1,0 +1,29 @@
+// The runtime of vantorel-calc: each message box becomes one line
+// "message: TEXT" on an output stream (standard error), and the input box is
+// answered with a text given in advance, or cancelled when there is none.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "memory_runtime.h"
+
+namespace vantorel::runtime {
+
+class StreamRuntime : public MemoryRuntime {
+public:
+    StreamRuntime(std::ostream& messages, std::optional<std::string> answer)
+        : m_out(messages), m_answer(std::move(answer)) {}
+
+    void msgBox(const std::string& prompt, int style,
+                const std::optional<std::string>& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override;
+
+private:
+    std::ostream& m_out;
+    std::optional<std::string> m_answer;
+};
+
+}  // namespace vantorel::runtime

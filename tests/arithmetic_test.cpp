@@ -1,0 +1,212 @@
+// The documented cases of each text routine, row by row.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "arithmetic/decimal.h"
+#include "runtime/scripted_runtime.h"
+
+namespace vantorel {
+namespace {
+
+using runtime::ScriptedRuntime;
+
+TEST(StripPoint, RemovesThePointAndCountsTheDecimals) {
+    struct Case {
+        std::string before, after;
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {"12.340", "12340", 3}, {".5", "5", 1}, {"5.", "5", 0},  {"007", "007", 0},
+        {"0.0", "00", 1},       {".", "", 0},   {"", "", 0},     {"1.2.3", "123", 3},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.before;
+        EXPECT_EQ(StripPoint(text), c.count) << c.before;
+        EXPECT_EQ(text, c.after) << c.before;
+    }
+}
+
+TEST(PlacePoint, GivesTheTrimmedForm) {
+    struct Case {
+        std::string digits;
+        std::int32_t n;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"12340", 3, "12.34"}, {"1050", 2, "10.5"}, {"05", 1, ".5"}, {"25", 2, ".25"},
+        {"30", 1, "3."},       {"1200", 2, "12."},  {"100", 0, "100"}, {"007", 0, "7"},
+        {"0", 0, ""},          {"", 0, ""},         {"00", 1, "."},  {"1", 2, ".01"},
+        {"0", 2, "."},         {"", 3, "."},        {"1000", 3, "1."}, {"0100", 4, ".01"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlacePoint(c.digits, c.n), c.result) << c.digits << " n=" << c.n;
+}
+
+TEST(PlacePoint, PassesOtherCharactersThrough) {
+    EXPECT_EQ(PlacePoint("0x10", 1), "x1.");
+    EXPECT_EQ(PlacePoint("-5", 0), "-5");
+}
+
+// One table for the two digit-string routines, with an operator column.
+TEST(DigitStrings, AddAndSubtract) {
+    struct Case {
+        char op;
+        std::string a, b, result;
+    };
+    const Case cases[] = {
+        {'+', "99", "1", "100"},     {'+', "5", "5", "10"},     {'+', "0005", "7", "0012"},
+        {'+', "0", "0", "0"},        {'+', "123", "", "123"},   {'+', "", "", ""},
+        {'+', "1", "9999999999", "10000000000"},
+        {'-', "105", "104", "1"},    {'-', "100", "1", "99"},   {'-', "1000", "1", "999"},
+        {'-', "15", "15", "0"},      {'-', "50", "05", "45"},   {'-', "7", "05", "2"},
+        {'-', "5", "7", "0"},        {'-', "9", "10", "0"},     {'-', "005", "70", "0"},
+        {'-', "5", "", "5"},         {'-', "", "5", "0"},       {'-', "", "", ""},
+        {'-', "0070", "5", "65"},    {'-', "10000000000", "1", "9999999999"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.op == '+' ? AddDigits(c.a, c.b) : SubtractDigits(c.a, c.b), c.result)
+            << c.a << ' ' << c.op << ' ' << c.b;
+        if (c.op == '+') {
+            EXPECT_EQ(AddDigits(c.b, c.a), c.result) << "order: " << c.b << " + " << c.a;
+        }
+    }
+}
+
+TEST(NumberTexts, AddSubtractMultiply) {
+    struct Case {
+        char op;
+        std::string a, b, result;
+    };
+    const Case cases[] = {
+        {'+', "1.5", "2.25", "3.75"}, {'+', "123", "877", "1000"}, {'+', "9.99", "0.01", "10."},
+        {'+', "1.5", "1.5", "3."},    {'+', "0.05", "0.05", ".1"}, {'+', ".5", "5.", "5.5"},
+        {'+', "007", "1", "8"},       {'+', "0", "0", ""},         {'+', "0.0", "0", "."},
+        {'+', ".", ".", ""},
+
+        {'-', "5", "3", "2"},         {'-', "1000", "999", "1"},   {'-', "10.5", "0.25", "10.25"},
+        {'-', "10", "0.5", "9.5"},    {'-', "1", "0.5", ".5"},     {'-', "1.05", "1.04", ".01"},
+        {'-', "1.25", "1.2", ".05"},  {'-', ".7", "0.5", ".2"},    {'-', "2.50", "0.5", "2."},
+        {'-', "007", "5", "2"},       {'-', "5", "5", ""},         {'-', "3", "5", ""},
+        {'-', "9", "10", ""},         {'-', "1.5", "1.5", "."},    {'-', "1.05", "1.05", "."},
+        {'-', "3.5", "5", "."},       {'-', ".", ".", ""},
+
+        {'*', "12", "12", "144"},     {'*', "123456789", "987654321", "121932631112635269"},
+        {'*', "0.5", "0.5", ".25"},   {'*', ".1", ".1", ".01"},    {'*', "0.001", "0.001", ".000001"},
+        {'*', "1.25", "0.04", ".05"}, {'*', "1.5", "2", "3."},     {'*', "2.50", "4", "10."},
+        {'*', "007", "3", "21"},      {'*', "0", "5", ""},         {'*', "9", "0", ""},
+        {'*', "0.0", "5", "."},       {'*', ".", "0.5", "."},      {'*', "", "7", ""},
+        {'*', "5.5", ".", "."},       {'*', "999999999", "999999999", "999999998000000001"},
+    };
+    for (const Case& c : cases) {
+        std::string a = c.a;
+        std::string b = c.b;
+        const std::string result = c.op == '+'   ? AddNumbers(a, b)
+                                   : c.op == '-' ? SubtractNumbers(a, b)
+                                                 : MultiplyNumbers(a, b);
+        EXPECT_EQ(result, c.result) << '"' << c.a << "\" " << c.op << " \"" << c.b << '"';
+    }
+}
+
+TEST(MultiplyNumbers, LeavesTheOperandsWithoutTheirPoints) {
+    std::string a = "12.5";
+    std::string b = ".5";
+    EXPECT_EQ(MultiplyNumbers(a, b), "6.25");
+    EXPECT_EQ(a, "125");
+    EXPECT_EQ(b, "5");
+}
+
+TEST(DivideNumbers, CutsOffAfterTheDecimalsAskedFor) {
+    struct Case {
+        std::string a, b, answer, result;
+    };
+    const Case cases[] = {
+        {"1", "3", "2", "0.33"},           {"95", "3", "2", "31.66"},
+        {"22", "7", "10", "3.1428571428"}, {"1", "8", "3", "0.125"},
+        {"2", "3", "2", "0.66"},           {"12345678901234567890", "3", "2", "4115226300411522630.00"},
+        {"8", "2", "2", "4.00"},           {"10", "4", "5", "2.50000"},
+        {"0", "5", "2", "0.00"},           {"1.5", "0.5", "2", "3.00"},
+        {"123.456", "0.12", "4", "1028.8000"}, {"1", "0.003", "2", "333.33"},
+        {"007", "0.5", "3", "14.000"},     {".", "7", "2", "0.00"},
+        {"5", "3", "2", "1.66"},           {"9", "4", "2", "2.25"},
+        // Answers that read as fewer than two decimals, or not as a number.
+        {"1", "3", "1", "0.33"},           {"1", "3", "0", "0.33"},
+        {"1", "3", "-1", "0.33"},          {"1", "3", "", "0.33"},
+        {"1", "3", "fifty", "0.33"},       {"1", "3", "2.5", "0.333"},
+        {"1", "3", " 1 0 ", "0.3333333333"}, {"1", "3", "3.01", "0.3333"},
+        {"1", "3", "1e1", "0.3333333333"},
+        // Divisors of one and of several limbs.
+        {"1", "123456789012345678", "20", "0.00000000000000000810"},
+        {"1", "1234567890123456789", "21", "0.000000000000000000810"},
+        {"100000000000000000000000000000", "99999999999999999999", "3", "1000000000.000"},
+    };
+    for (const Case& c : cases) {
+        ScriptedRuntime rt;
+        rt.answer(c.answer);
+        EXPECT_EQ(DivideNumbers(c.a, c.b, rt), c.result) << c.a << " / " << c.b << " answer " << c.answer;
+        EXPECT_TRUE(rt.messages().empty()) << c.a << " / " << c.b;
+        ASSERT_EQ(rt.inputRequests().size(), 1u);
+        EXPECT_EQ(rt.inputRequests()[0],
+                  (ScriptedRuntime::InputRequest{"Give in the size of decimal numbers you want?", "Divide", ""}));
+    }
+}
+
+TEST(DivideNumbers, CancelGivesTwoDecimals) {
+    ScriptedRuntime rt;
+    rt.cancelNext();
+    EXPECT_EQ(DivideNumbers("2", "3", rt), "0.66");
+}
+
+TEST(DivideNumbers, ZeroDivisorIsRefusedBeforeAskingForDecimals) {
+    for (const char* divisor : {"0", "0.00", ".", "000"}) {
+        ScriptedRuntime rt;
+        rt.answer("5");
+        EXPECT_EQ(DivideNumbers("7", divisor, rt), "") << divisor;
+        EXPECT_TRUE(rt.inputRequests().empty()) << divisor;
+        EXPECT_EQ(rt.messages(), (std::vector<ScriptedRuntime::Message>{
+                                     {"Error: Division by zero is not defined", 0, "Vantorel"}}))
+            << divisor;
+    }
+}
+
+TEST(DivideNumbers, CountTooLargeToComputeGivesTheMessage) {
+    // round(count + 1) must fit 32 bits signed; 2147483646.5 + 1 rounds to the
+    // even 2147483648. A count beyond a double is an overflow while reading.
+    for (const char* answer : {"99999999999", "2147483647", "2147483646.5", "1e400", "2147483646"}) {
+        ScriptedRuntime rt;
+        rt.answer(answer);
+        EXPECT_EQ(DivideNumbers("1", "3", rt), "") << answer;
+        EXPECT_EQ(rt.messages(),
+                  (std::vector<ScriptedRuntime::Message>{
+                      {"Error: Give in a number like 50 for fifty decimals after the point!", 0, "Vantorel"}}))
+            << answer;
+    }
+}
+
+TEST(CheckNumber, AcceptsNumberTextsAndReportsEachFault) {
+    struct Case {
+        std::string text;
+        std::string result;
+        std::vector<std::string> messages;
+    };
+    const std::string chars = "Error: Numbers have to be like this: 12345.789";
+    const std::string points = "Error: Decimals have only one '.'";
+    const std::string empty = "Error: Insert values in Field1 and Field2";
+    const Case cases[] = {
+        {"12345.789", "1", {}}, {".", "1", {}},        {".5", "1", {}},      {"5.", "1", {}},
+        {"007", "1", {}},       {"", "0", {empty}},    {"-5", "0", {chars}}, {" 5", "0", {chars}},
+        {"1,5", "0", {chars}},  {"1e5", "0", {chars}}, {"abc", "0", {chars}},
+        {"1.2.3", "0", {points}}, {"x.1.2", "0", {chars, points}}, {"12\n", "0", {chars}},
+        {"\xc3\xa9", "0", {chars}},
+    };
+    for (const Case& c : cases) {
+        ScriptedRuntime rt;
+        EXPECT_EQ(CheckNumber(c.text, rt), c.result) << '"' << c.text << '"';
+        EXPECT_EQ(rt.prompts(), c.messages) << '"' << c.text << '"';
+        for (const auto& message : rt.messages())
+            EXPECT_EQ(message.style, 0);
+    }
+}
+
+}  // namespace
+}  // namespace vantorel

@@ -1,0 +1,107 @@
+// vantorel-calc: runs one command of the calculator without the window.
+//
+//   vantorel-calc OP FIELD1 FIELD2 [ANSWER]
+//
+// OP is add, sub, mul, div or pow. FIELD1 and FIELD2 are the texts of the two
+// fields, or @PATH for the exact bytes of a file. ANSWER is what the user types
+// into the decimals box of a division; without it the box is cancelled.
+// The text the result field would show goes to standard output with one
+// newline (nothing when the field would keep its text); each message box is a
+// line "message: TEXT" on standard error. Exit status 0 when the command ran.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "calculator/commands.h"
+#include "runtime/stream_runtime.h"
+
+namespace {
+
+// The fields are given; the result is kept for printing; the status line,
+// pointer and picture have nothing to show.
+class ToolSurface : public vantorel::Surface {
+public:
+    ToolSurface(std::string field1, std::string field2)
+        : m_field1(std::move(field1)), m_field2(std::move(field2)) {}
+    std::string field1() override { return m_field1; }
+    std::string field2() override { return m_field2; }
+    std::string resultText() override { return m_result.value_or(std::string()); }
+    void setField1(const std::string& text) override { m_field1 = text; }
+    void setResult(const std::string& text) override { m_result = text; }
+    void setStatus(const std::string&) override {}
+    void setPointer(int) override {}
+    void setImageVisible(bool) override {}
+    const std::optional<std::string>& result() const { return m_result; }
+
+private:
+    std::string m_field1;
+    std::string m_field2;
+    std::optional<std::string> m_result;
+};
+
+std::optional<std::string> fieldText(const std::string& argument) {
+    if (argument.empty() || argument.front() != '@')
+        return argument;
+    std::ifstream file(argument.substr(1), std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad())
+        return std::nullopt;
+    return std::move(contents).str();
+}
+
+int usage() {
+    std::cerr << "usage: vantorel-calc add|sub|mul|div|pow FIELD1 FIELD2 [ANSWER]\n"
+                 "       a field given as @PATH is read from that file\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4 || argc > 5)
+        return usage();
+    const std::string op = argv[1];
+    static const std::map<std::string, vantorel::Operation> operations = {
+        {"add", vantorel::Operation::Add},
+        {"sub", vantorel::Operation::Subtract},
+        {"mul", vantorel::Operation::Multiply},
+        {"div", vantorel::Operation::Divide},
+    };
+    const auto operation = operations.find(op);
+    if (operation == operations.end() && op != "pow")
+        return usage();
+
+    std::optional<std::string> fields[2];
+    for (int k = 0; k < 2; ++k) {
+        fields[k] = fieldText(argv[2 + k]);
+        if (!fields[k]) {
+            std::cerr << "vantorel-calc: cannot read " << (argv[2 + k] + 1) << '\n';
+            return 2;
+        }
+    }
+    std::optional<std::string> answer;
+    if (argc == 5)
+        answer = argv[4];
+
+    ToolSurface surface(std::move(*fields[0]), std::move(*fields[1]));
+    vantorel::runtime::StreamRuntime rt(std::cerr, answer);
+    vantorel::Commands commands(surface, rt);
+    if (op == "pow")
+        commands.runPower();
+    else
+        commands.runOperation(operation->second);
+
+    if (const auto& result = surface.result()) {
+        std::fwrite(result->data(), 1, result->size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
