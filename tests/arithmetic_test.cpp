@@ -1,4 +1,4 @@
-// The documented cases of each text routine, row by row.
+// The known cases of each text routine, row by row.
 #include <gtest/gtest.h>
 
 #include <string>
