@@ -1,0 +1,453 @@
+#include "frm_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include <charconv>
+#include <cmath>
+
+#include "calculator/picture_button.h"
+#include "calculator/status_bar.h"
+
+namespace vantorel {
+
+namespace {
+
+// The designed client area, in twips; controls keep these places whatever the
+// window's size, but for the toolbar and the status bar, which span its width.
+constexpr int kToolbarHeight = 420;
+constexpr int kStatusBarHeight = 270;
+constexpr int kPanelMinimumWidth = 1440;
+
+struct FieldLayout {
+    const char* name;
+    int left, top, width, height;
+    const char* text;
+};
+constexpr FieldLayout kFields[] = {
+    {"zahl2", 120, 1080, 4095, 495, "Field2"},
+    {"result", 0, 6240, 4335, 495, "Result"},
+    {"zahl1", 120, 480, 4095, 495, "Field1"},
+};
+
+struct ButtonLayout {
+    const char* name;
+    int left, top, width, height;
+    const char* tooltip;
+};
+// In the order the window declares them; the picture files carry the names.
+constexpr ButtonLayout kButtons[] = {
+    {"subtraktion", 120, 4320, 975, 375, "Field1 - Field2 ="},
+    {"division", 120, 5280, 975, 375, "Field1 : Field2 ="},
+    {"powerof", 120, 5760, 975, 375, "Field1 ^ Field2 ="},
+    {"change", 120, 1680, 975, 495, "Result to Field1"},
+    {"addition", 120, 3840, 975, 375, "Field1 + Field2 ="},
+    {"multi", 120, 4800, 975, 375, "Field1 * Field2 ="},
+};
+
+// Image1: the picture at its own size, reaching past the client area.
+constexpr int kImageLeft = 1080;
+constexpr int kImageTop = 360;
+
+struct PlacementKey {
+    const char* key;
+    double defaultTwips;
+};
+constexpr PlacementKey kPlacement[] = {
+    {"MainLeft", 1000}, {"MainTop", 360}, {"MainWidth", 8070}, {"MainHeight", 7725}};
+
+struct ToolbarButton {
+    const char* key;
+    int image;  // in the image list, from 1; 0 for the separator
+};
+constexpr ToolbarButton kToolbarButtons[] = {{"Print", 4}, {nullptr, 0}, {"Cut", 5}, {"Copy", 6}, {"Paste", 7}};
+
+QPixmap picture(const QString& name) { return QPixmap(QStringLiteral(":/assets/") + name); }
+
+// An image-list bitmap: light grey (192, 192, 192) is transparent.
+QIcon imageListIcon(int index) {
+    QPixmap bitmap = picture(QStringLiteral("iml%1.bmp").arg(index, 2, 10, QLatin1Char('0')));
+    if (!bitmap.isNull())
+        bitmap.setMask(bitmap.createMaskFromColor(QColor(192, 192, 192)));
+    return QIcon(bitmap);
+}
+
+// A stored placement value: a number written in full, or the default when the
+// text is anything else.
+double placementValue(const std::string& text, double defaultValue) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return defaultValue;
+    const size_t last = text.find_last_not_of(" \t");
+    const char* begin = text.data() + first + (text[first] == '+' ? 1 : 0);
+    const char* end = text.data() + last + 1;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return defaultValue;
+    return value;
+}
+
+// The client area draws the background picture, unscaled, from its top-left.
+class ClientArea : public QWidget {
+public:
+    explicit ClientArea(QWidget* parent) : QWidget(parent), m_background(picture("background.jpg")) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_background);
+    }
+
+private:
+    QPixmap m_background;
+};
+
+}  // namespace
+
+// The window as the commands see it, used from the worker thread: each step
+// runs on the user-interface thread.
+class frmMain::WindowSurface : public Surface {
+public:
+    explicit WindowSurface(frmMain& window) : w(window) {}
+
+    std::string field1() override { return text(w.zahl1); }
+    std::string field2() override { return text(w.zahl2); }
+    std::string resultText() override { return text(w.result); }
+    void setField1(const std::string& value) override { setText(w.zahl1, value); }
+    void setResult(const std::string& value) override { setText(w.result, value); }
+    void setStatus(const std::string& value) override {
+        w.m_ui.call([&w = w, value] {
+            const QString status = QString::fromStdString(value);
+            w.sbStatusBar->setStatusText(status);
+            emit w.statusShown(status);
+        });
+    }
+    void setPointer(int pointer) override {
+        w.m_ui.call([&w = w, pointer] { w.setPointer(pointer); });
+    }
+    void setImageVisible(bool visible) override {
+        w.m_ui.call([&w = w, visible] { w.Image1->setVisible(visible); });
+    }
+
+private:
+    std::string text(QPlainTextEdit* field) {
+        return w.m_ui.call([field] { return field->toPlainText().toStdString(); });
+    }
+    void setText(QPlainTextEdit* field, const std::string& value) {
+        w.m_ui.call([field, value] { field->setPlainText(QString::fromStdString(value)); });
+    }
+
+    frmMain& w;
+};
+
+frmMain::frmMain(runtime::Runtime& rt, QWidget* parent)
+    : QMainWindow(parent),
+      m_rt(rt),
+      m_twips(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch() : 96.0) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString::fromStdString(m_rt.app().title));
+    setWindowIcon(QIcon(picture(QStringLiteral("vantorel.ico"))));
+    m_surface = std::make_unique<WindowSurface>(*this);
+    m_commands = std::make_unique<Commands>(*m_surface, m_uiRuntime);
+
+    m_client = new ClientArea(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+    buildMenus();
+    buildControls();
+    buildToolbar();
+    // Above the background picture, below every other control.
+    Image1->lower();
+    layoutClientArea();
+}
+
+frmMain::~frmMain() {
+    m_ui.close();
+    m_commands->cancelPower();
+    if (m_worker) {
+        m_worker->wait();
+        delete m_worker;
+    }
+}
+
+void frmMain::buildMenus() {
+    struct Item {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        void (frmMain::*handler)();
+    };
+    const auto addMenu = [this](const char* name, const char* caption, std::initializer_list<Item> items) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
+        menu->setObjectName(QString::fromUtf8(name));
+        for (const Item& item : items) {
+            if (!item.handler) {
+                menu->addSeparator()->setObjectName(QString::fromUtf8(item.name));
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+            action->setObjectName(QString::fromUtf8(item.name));
+            action->setShortcut(item.shortcut);
+            connect(action, &QAction::triggered, this, item.handler);
+        }
+    };
+    addMenu("mnuFile", "&File", {{"mnuFileExit", "E&xit", {}, &frmMain::mnuFileExit_Click}});
+    addMenu("mnuEdit", "&Edit",
+            {{"mnuEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), &frmMain::mnuEditCut_Click},
+             {"mnuEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &frmMain::mnuEditCopy_Click},
+             {"mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &frmMain::mnuEditPaste_Click}});
+    addMenu("mnuHelp", "&Help",
+            {{"mnuHelpContents", "&Contents", {}, &frmMain::mnuHelpContents_Click},
+             {"mnuHelpSearch", "&Search For Help On...", {}, &frmMain::mnuHelpSearch_Click},
+             {"mnuHelpBar1", "-", {}, nullptr},
+             {"mnuHelpAbout", "&About ordelin...", {}, &frmMain::mnuHelpAbout_Click}});
+}
+
+void frmMain::buildToolbar() {
+    tbToolBar = new QToolBar(m_client);
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setMovable(false);
+    tbToolBar->setFloatable(false);
+    tbToolBar->setIconSize(QSize(16, 16));
+    tbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tbToolBar->setFocusPolicy(Qt::NoFocus);
+    for (const ToolbarButton& button : kToolbarButtons) {
+        if (!button.key) {
+            tbToolBar->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromUtf8(button.key);
+        QAction* action = tbToolBar->addAction(imageListIcon(button.image), key);
+        action->setObjectName(QStringLiteral("tbToolBar_") + key);
+        action->setData(key);
+        action->setToolTip(key);
+        QWidget* face = tbToolBar->widgetForAction(action);
+        face->setFixedSize(24, 22);
+        face->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(tbToolBar, &QToolBar::actionTriggered, this,
+            [this](QAction* action) { tbToolBar_ButtonClick(action->data().toString()); });
+}
+
+void frmMain::buildControls() {
+    const QPixmap photo = picture(QStringLiteral("image1.jpg"));
+    Image1 = new QLabel(m_client);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(photo);
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);  // a picture, not a control
+    Image1->setGeometry(QRect(QPoint(m_twips.toPixels(kImageLeft), m_twips.toPixels(kImageTop)),
+                              photo.isNull() ? QSize(586, 725) : photo.size()));
+
+    for (const ButtonLayout& layout : kButtons) {
+        const QString name = QString::fromUtf8(layout.name);
+        auto* button = new PictureButton(picture(name + QStringLiteral(".jpg")),
+                                         picture(name + QStringLiteral("_down.jpg")), m_client);
+        button->setObjectName(name);
+        button->setGeometry(m_twips.rect(layout.left, layout.top, layout.width, layout.height));
+        button->setToolTip(QString::fromUtf8(layout.tooltip));
+        button->setFocusPolicy(Qt::StrongFocus);
+        if (name == QLatin1String("subtraktion"))
+            subtraktion = button;
+        else if (name == QLatin1String("division"))
+            division = button;
+        else if (name == QLatin1String("powerof"))
+            powerof = button;
+        else if (name == QLatin1String("change"))
+            change = button;
+        else if (name == QLatin1String("addition"))
+            addition = button;
+        else
+            multi = button;
+    }
+    for (const FieldLayout& layout : kFields) {
+        auto* field = new QPlainTextEdit(QString::fromUtf8(layout.text), m_client);
+        field->setObjectName(QString::fromUtf8(layout.name));
+        field->setGeometry(m_twips.rect(layout.left, layout.top, layout.width, layout.height));
+        field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        field->setWordWrapMode(QTextOption::WrapAnywhere);  // a number has no spaces
+        field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        field->setTabChangesFocus(true);
+        if (QLatin1String(layout.name) == QLatin1String("zahl1"))
+            zahl1 = field;
+        else if (QLatin1String(layout.name) == QLatin1String("zahl2"))
+            zahl2 = field;
+        else
+            result = field;
+    }
+    sbStatusBar = new StatusBar(m_twips.toPixels(kPanelMinimumWidth), m_client);
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+
+    zahl1->installEventFilter(this);
+    zahl2->installEventFilter(this);
+    connect(addition, &QPushButton::clicked, this, &frmMain::addition_Click);
+    connect(subtraktion, &QPushButton::clicked, this, &frmMain::subtraktion_Click);
+    connect(multi, &QPushButton::clicked, this, &frmMain::multi_Click);
+    connect(division, &QPushButton::clicked, this, &frmMain::division_Click);
+    connect(powerof, &QPushButton::clicked, this, &frmMain::powerof_Click);
+    connect(change, &QPushButton::clicked, this, &frmMain::change_Click);
+    connect(powerof, &PictureButton::keyDown, this, &frmMain::powerof_KeyDown);
+
+    const QWidget* tabOrder[] = {zahl1, zahl2, change, addition, subtraktion, multi, division, powerof, result};
+    for (size_t k = 0; k + 1 < std::size(tabOrder); ++k)
+        setTabOrder(const_cast<QWidget*>(tabOrder[k]), const_cast<QWidget*>(tabOrder[k + 1]));
+}
+
+void frmMain::layoutClientArea() {
+    const int width = m_client->width();
+    tbToolBar->setGeometry(0, 0, width, m_twips.toPixels(kToolbarHeight));
+    const int statusHeight = m_twips.toPixels(kStatusBarHeight);
+    sbStatusBar->setGeometry(0, m_client->height() - statusHeight, width, statusHeight);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == zahl1)
+            zahl1_GotFocus();
+        else if (watched == zahl2)
+            zahl2_GotFocus();
+    }
+    if (event->type() == QEvent::Resize && watched == m_client)
+        layoutClientArea();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::Show() {
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+    show();
+    zahl1->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMain::Form_Load() {
+    double values[std::size(kPlacement)];
+    for (size_t k = 0; k < std::size(kPlacement); ++k) {
+        const std::string stored = m_rt.getSetting(placement::kApp, placement::kSection, kPlacement[k].key,
+                                                   runtime::writeNumber(kPlacement[k].defaultTwips));
+        values[k] = placementValue(stored, kPlacement[k].defaultTwips);
+    }
+    move(m_twips.toPixels(values[0]), m_twips.toPixels(values[1]));
+    m_outerSize = QSize(m_twips.toPixels(values[2]), m_twips.toPixels(values[3]));
+    applyOuterSize();
+}
+
+// The stored size is the outer one, frame included where the desktop draws a
+// frame; the frame is known once the window is shown.
+void frmMain::applyOuterSize() {
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    resize(m_outerSize - frame);
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_outerSize.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            if (frameGeometry().size() != m_outerSize)
+                applyOuterSize();
+            m_outerSize = QSize();
+        });
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // Form_Unload: other windows go first, newest first.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (*it != this && (*it)->isVisible())
+            (*it)->close();
+    }
+    if (!isMinimized()) {
+        const QRect outer = frameGeometry();
+        const int values[] = {outer.x(), outer.y(), outer.width(), outer.height()};
+        for (size_t k = 0; k < std::size(kPlacement); ++k)
+            m_rt.saveSetting(placement::kApp, placement::kSection, kPlacement[k].key,
+                             runtime::writeNumber(static_cast<float>(m_twips.fromPixels(values[k]))));
+    }
+    // A command still running has nothing to show any more.
+    m_ui.close();
+    m_commands->cancelPower();
+    event->accept();
+}
+
+void frmMain::zahl1_GotFocus() { Image1->setVisible(false); }
+void frmMain::zahl2_GotFocus() { Image1->setVisible(false); }
+
+void frmMain::runCommand(std::function<void(Commands&)> command) {
+    if (m_worker || m_ui.closing())
+        return;  // one command at a time
+    for (QPlainTextEdit* field : {zahl1, zahl2, result})
+        field->setReadOnly(true);
+    m_worker = QThread::create([this, command = std::move(command)] { command(*m_commands); });
+    connect(m_worker, &QThread::finished, this, &frmMain::onCommandFinished);
+    m_worker->start();
+}
+
+void frmMain::onCommandFinished() {
+    m_worker->wait();
+    delete m_worker;
+    m_worker = nullptr;
+    for (QPlainTextEdit* field : {zahl1, zahl2, result})
+        field->setReadOnly(false);
+    emit commandFinished();
+}
+
+void frmMain::setPointer(int pointer) {
+    const bool hourglass = pointer == runtime::kPointerHourglass;
+    if (hourglass == m_hourglass)
+        return;
+    m_hourglass = hourglass;
+    if (hourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+QString frmMain::statusText() const { return sbStatusBar->panelText(1); }
+
+void frmMain::addition_Click() { runCommand([](Commands& c) { c.runOperation(Operation::Add); }); }
+void frmMain::subtraktion_Click() { runCommand([](Commands& c) { c.runOperation(Operation::Subtract); }); }
+void frmMain::multi_Click() { runCommand([](Commands& c) { c.runOperation(Operation::Multiply); }); }
+void frmMain::division_Click() { runCommand([](Commands& c) { c.runOperation(Operation::Divide); }); }
+void frmMain::powerof_Click() { runCommand([](Commands& c) { c.runPower(); }); }
+
+void frmMain::change_Click() {
+    if (!m_worker)
+        m_commands->runChange();
+}
+
+void frmMain::powerof_KeyDown(int keyCode, int) {
+    if (keyCode == 27)
+        m_commands->cancelPower();
+}
+
+void frmMain::tbToolBar_ButtonClick(const QString& key) {
+    if (key == QLatin1String("Print"))
+        mnuFilePrint_Click();
+    else if (key == QLatin1String("Cut"))
+        mnuEditCut_Click();
+    else if (key == QLatin1String("Copy"))
+        mnuEditCopy_Click();
+    else if (key == QLatin1String("Paste"))
+        mnuEditPaste_Click();
+}
+
+void frmMain::mnuFileExit_Click() { close(); }
+void frmMain::mnuFilePrint_Click() {}
+void frmMain::mnuEditCut_Click() {}
+void frmMain::mnuEditCopy_Click() {}
+void frmMain::mnuEditPaste_Click() {}
+void frmMain::mnuHelpContents_Click() {}
+void frmMain::mnuHelpSearch_Click() {}
+void frmMain::mnuHelpAbout_Click() {}
+
+}  // namespace vantorel

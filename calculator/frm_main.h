@@ -1,0 +1,119 @@
+// The calculator window: two operand fields, the result field, the operation
+// buttons, a toolbar, a status bar and the menus, over a background picture.
+//
+// Each command's logic (commands.h) runs on a worker thread so the window
+// keeps repainting, moving and resizing while it computes; while it runs the
+// fields take no edits and the buttons start nothing. Every step the command
+// takes on the window, and every message or input box, is carried out on the
+// user-interface thread in the command's order.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QToolBar>
+
+#include <functional>
+#include <memory>
+
+#include "calculator/commands.h"
+#include "calculator/twips.h"
+#include "calculator/ui_runtime.h"
+#include "calculator/ui_thread.h"
+
+class QThread;
+
+namespace vantorel {
+
+class PictureButton;
+class StatusBar;
+
+// Where the window's placement is kept.
+namespace placement {
+inline constexpr const char* kApp = "Vantorel";
+inline constexpr const char* kSection = "Settings";
+}  // namespace placement
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(runtime::Runtime& rt, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Loads the window on its first showing (Form_Load), then shows it.
+    void Show();
+
+    // Handlers, named after the control and the event.
+    void Form_Load();
+    void zahl1_GotFocus();
+    void zahl2_GotFocus();
+    void addition_Click();
+    void subtraktion_Click();
+    void multi_Click();
+    void division_Click();
+    void powerof_Click();
+    void change_Click();
+    void powerof_KeyDown(int keyCode, int shift);
+    void tbToolBar_ButtonClick(const QString& key);
+    void mnuFileExit_Click();
+    void mnuFilePrint_Click();
+    void mnuEditCut_Click();
+    void mnuEditCopy_Click();
+    void mnuEditPaste_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpSearch_Click();
+    void mnuHelpAbout_Click();
+
+    bool commandRunning() const { return m_worker != nullptr; }
+    QString statusText() const;
+    bool powerCanceled() const { return m_commands->powerCanceled(); }
+
+signals:
+    // Each text written to the status line, in order.
+    void statusShown(const QString& text);
+    void commandFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // Form_Unload
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class WindowSurface;
+
+    void buildMenus();
+    void buildToolbar();
+    void buildControls();
+    void layoutClientArea();
+    void applyOuterSize();
+    void runCommand(std::function<void(Commands&)> command);
+    void onCommandFinished();
+    void setPointer(int pointer);
+
+    runtime::Runtime& m_rt;
+    Twips m_twips;
+    UiThread m_ui{this};
+    UiRuntime m_uiRuntime{m_rt, m_ui};
+    std::unique_ptr<WindowSurface> m_surface;
+    std::unique_ptr<Commands> m_commands;
+    QThread* m_worker = nullptr;
+    bool m_loaded = false;
+    bool m_hourglass = false;
+    QSize m_outerSize;  // the outer size to keep once the frame is known
+
+    QWidget* m_client = nullptr;
+    QLabel* Image1 = nullptr;
+    QToolBar* tbToolBar = nullptr;
+    StatusBar* sbStatusBar = nullptr;
+    QPlainTextEdit* zahl1 = nullptr;
+    QPlainTextEdit* zahl2 = nullptr;
+    QPlainTextEdit* result = nullptr;
+    PictureButton* addition = nullptr;
+    PictureButton* subtraktion = nullptr;
+    PictureButton* multi = nullptr;
+    PictureButton* division = nullptr;
+    PictureButton* powerof = nullptr;
+    PictureButton* change = nullptr;
+};
+
+}  // namespace vantorel

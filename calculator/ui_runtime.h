@@ -1,0 +1,41 @@
+// A runtime that may be called from a command's worker thread: each call is
+// carried out by the window's runtime on the user-interface thread.
+#pragma once
+
+#include "runtime/runtime.h"
+#include "ui_thread.h"
+
+namespace vantorel {
+
+class UiRuntime : public runtime::Runtime {
+public:
+    UiRuntime(runtime::Runtime& inner, UiThread& ui) : Runtime(inner.app()), m_inner(inner), m_ui(ui) {}
+
+    void msgBox(const std::string& prompt, int style, const std::optional<std::string>& title) override {
+        m_ui.call([this, prompt, style, title] { m_inner.msgBox(prompt, style, title); });
+    }
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override {
+        return m_ui.call([this, prompt, title, defaultText] { return m_inner.inputBox(prompt, title, defaultText); });
+    }
+    std::string getSetting(const std::string& appName, const std::string& section, const std::string& key,
+                           const std::string& defaultValue) override {
+        return m_ui.call([=, this] { return m_inner.getSetting(appName, section, key, defaultValue); });
+    }
+    void saveSetting(const std::string& appName, const std::string& section, const std::string& key,
+                     const std::string& value) override {
+        m_ui.call([=, this] { m_inner.saveSetting(appName, section, key, value); });
+    }
+    void setClipboardText(const std::string& text) override {
+        m_ui.call([this, text] { m_inner.setClipboardText(text); });
+    }
+    std::string clipboardText() override {
+        return m_ui.call([this] { return m_inner.clipboardText(); });
+    }
+
+private:
+    runtime::Runtime& m_inner;
+    UiThread& m_ui;
+};
+
+}  // namespace vantorel

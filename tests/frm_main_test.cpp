@@ -1,0 +1,329 @@
+// The calculator window on the offscreen platform, driven as a user drives
+// it, with a scripted runtime standing in for message and input boxes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+#include <cmath>
+
+#include "calculator/frm_main.h"
+#include "runtime/scripted_runtime.h"
+
+namespace vantorel {
+namespace {
+
+using runtime::ScriptedRuntime;
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override { open(); }
+    void TearDown() override { idle(); }
+
+    void open() {
+        window = std::make_unique<frmMain>(rt);
+        window->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+    }
+
+    template <typename T = QWidget>
+    T* widget(const char* name) {
+        T* found = window->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QPlainTextEdit* field(const char* name) { return widget<QPlainTextEdit>(name); }
+    std::string text(const char* name) { return field(name)->toPlainText().toStdString(); }
+    void fields(const std::string& a, const std::string& b) {
+        field("zahl1")->setPlainText(QString::fromStdString(a));
+        field("zahl2")->setPlainText(QString::fromStdString(b));
+    }
+    void click(const char* name) { QTest::mouseClick(widget(name), Qt::LeftButton); }
+    // Waits until no command runs.
+    void idle() {
+        if (window && window->commandRunning()) {
+            QSignalSpy finished(window.get(), &frmMain::commandFinished);
+            ASSERT_TRUE(finished.wait(60'000));
+        }
+    }
+    bool imageVisible() { return widget("Image1")->isVisible(); }
+    std::string setting(const char* key) {
+        const auto found = rt.settings().find(std::string("Vantorel/Settings/") + key);
+        return found == rt.settings().end() ? "(none)" : found->second;
+    }
+
+    Twips twips{QGuiApplication::primaryScreen()->logicalDotsPerInch()};
+    ScriptedRuntime rt;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(Window, ControlsSitWhereDesigned) {
+    struct Case {
+        const char* name;
+        int left, top, width, height;
+        const char* tooltip;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"subtraktion", 120, 4320, 975, 375, "Field1 - Field2 =", nullptr},
+        {"division", 120, 5280, 975, 375, "Field1 : Field2 =", nullptr},
+        {"powerof", 120, 5760, 975, 375, "Field1 ^ Field2 =", nullptr},
+        {"change", 120, 1680, 975, 495, "Result to Field1", nullptr},
+        {"addition", 120, 3840, 975, 375, "Field1 + Field2 =", nullptr},
+        {"multi", 120, 4800, 975, 375, "Field1 * Field2 =", nullptr},
+        {"zahl2", 120, 1080, 4095, 495, nullptr, "Field2"},
+        {"result", 0, 6240, 4335, 495, nullptr, "Result"},
+        {"zahl1", 120, 480, 4095, 495, nullptr, "Field1"},
+    };
+    for (const Case& c : cases) {
+        QWidget* control = widget(c.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), twips.rect(c.left, c.top, c.width, c.height)) << c.name;
+        if (c.tooltip) {
+            EXPECT_EQ(control->toolTip().toStdString(), c.tooltip) << c.name;
+        }
+        if (c.text) {
+            EXPECT_EQ(text(c.name), c.text);
+        }
+    }
+    QWidget* image = widget("Image1");
+    EXPECT_EQ(image->pos(), QPoint(twips.toPixels(1080), twips.toPixels(360)));
+    EXPECT_EQ(image->size(), QSize(586, 725));
+    // Above the background, below every other control.
+    EXPECT_EQ(image->parentWidget()->children().indexOf(image), 0);
+
+    // Toolbar and status bar span the client area's width, at its top and bottom.
+    QWidget* client = widget("client");
+    const QRect toolbar = widget("tbToolBar")->geometry();
+    EXPECT_EQ(toolbar, QRect(0, 0, client->width(), twips.toPixels(420)));
+    const QRect status = widget("sbStatusBar")->geometry();
+    EXPECT_EQ(status.bottom(), client->height() - 1);
+    EXPECT_EQ(status.width(), client->width());
+    window->resize(window->width() + 100, window->height() + 60);
+    QApplication::processEvents();
+    EXPECT_EQ(widget("tbToolBar")->width(), client->width());
+    EXPECT_EQ(widget("sbStatusBar")->geometry().bottom(), client->height() - 1);
+    EXPECT_EQ(widget("zahl1")->geometry(), twips.rect(120, 480, 4095, 495));
+}
+
+TEST_F(Window, FirstShowing) {
+    EXPECT_EQ(window->windowTitle(), "Vantorel");
+    EXPECT_EQ(QApplication::focusWidget(), widget("zahl1"));
+    EXPECT_FALSE(imageVisible());  // Field1's focus hid it
+    EXPECT_EQ(window->statusText(), "Status");
+    const auto panels = widget("sbStatusBar")->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 3);
+    EXPECT_EQ(panels[1]->text(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    EXPECT_FALSE(panels[2]->text().isEmpty());
+}
+
+TEST_F(Window, TabOrder) {
+    const char* order[] = {"zahl2", "change", "addition", "subtraktion", "multi",
+                           "division", "powerof", "result", "zahl1"};
+    widget("zahl1")->setFocus();
+    for (const char* name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), name);
+    }
+}
+
+TEST_F(Window, ToolbarAndMenus) {
+    QList<QAction*> actions = widget<QToolBar>("tbToolBar")->actions();
+    ASSERT_EQ(actions.size(), 5);
+    const char* keys[] = {"Print", nullptr, "Cut", "Copy", "Paste"};
+    for (int k = 0; k < 5; ++k) {
+        if (!keys[k]) {
+            EXPECT_TRUE(actions[k]->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(actions[k]->data().toString().toStdString(), keys[k]);
+        EXPECT_EQ(actions[k]->toolTip().toStdString(), keys[k]);
+        EXPECT_FALSE(actions[k]->icon().isNull()) << keys[k];
+        EXPECT_EQ(widget<QToolBar>("tbToolBar")->widgetForAction(actions[k])->size(), QSize(24, 22));
+    }
+
+    struct Item {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    };
+    const Item items[] = {
+        {"mnuFileExit", "E&xit", ""},       {"mnuEditCut", "Cu&t", "Ctrl+X"},
+        {"mnuEditCopy", "&Copy", "Ctrl+C"}, {"mnuEditPaste", "&Paste", "Ctrl+V"},
+        {"mnuHelpContents", "&Contents", ""}, {"mnuHelpSearch", "&Search For Help On...", ""},
+        {"mnuHelpAbout", "&About ordelin...", ""},
+    };
+    for (const Item& item : items) {
+        auto* action = window->findChild<QAction*>(item.name);
+        ASSERT_NE(action, nullptr) << item.name;
+        EXPECT_EQ(action->text().toStdString(), item.caption);
+        EXPECT_EQ(action->shortcut().toString().toStdString(), item.shortcut);
+    }
+    QStringList menus;
+    for (QAction* menu : window->menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Help"}));
+}
+
+TEST_F(Window, PlacementFirstRunSavedAndGarbage) {
+    // First run: the defaults, 1000, 360, 8070 x 7725 twips outer.
+    EXPECT_EQ(window->frameGeometry(), twips.rect(1000, 360, 8070, 7725));
+
+    window->move(twips.toPixels(1500), twips.toPixels(750));
+    window->close();
+    EXPECT_EQ(setting("MainLeft"), std::to_string(static_cast<int>(twips.fromPixels(twips.toPixels(1500)))));
+    EXPECT_EQ(setting("MainHeight"), std::to_string(static_cast<int>(twips.fromPixels(twips.toPixels(7725)))));
+
+    rt.saveSetting("Vantorel", "Settings", "MainLeft", "3000");
+    rt.saveSetting("Vantorel", "Settings", "MainTop", " 600 ");
+    rt.saveSetting("Vantorel", "Settings", "MainWidth", "abc");
+    rt.saveSetting("Vantorel", "Settings", "MainHeight", "6000");
+    window.reset();
+    open();
+    EXPECT_EQ(window->frameGeometry(), twips.rect(3000, 600, 8070, 6000));
+}
+
+TEST_F(Window, MinimisedCloseStoresNothing) {
+    rt.saveSetting("Vantorel", "Settings", "MainLeft", "1234");
+    window->setWindowState(Qt::WindowMinimized);
+    window->move(0, 0);
+    window->close();
+    EXPECT_EQ(setting("MainLeft"), "1234");
+    EXPECT_EQ(setting("MainTop"), "(none)");
+}
+
+TEST_F(Window, OperationsShowTheirResults) {
+    struct Case {
+        const char* button;
+        std::string a, b, result;
+    };
+    const Case cases[] = {
+        {"addition", "1.5", "2.25", "3.75"},
+        {"subtraktion", "3.5", "5", "."},
+        {"multi", "1.5", "2", "3."},
+        {"division", "22", "7", "3.1428571428"},
+        {"powerof", "2", "10", "1024"},
+    };
+    for (const Case& c : cases) {
+        fields(c.a, c.b);
+        rt.answer("10");
+        click(c.button);
+        EXPECT_TRUE(window->commandRunning() || text("result") == c.result);
+        idle();
+        EXPECT_EQ(text("result"), c.result) << c.button;
+        EXPECT_EQ(window->statusText(), "finished");
+        EXPECT_TRUE(imageVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(field("zahl1")->isReadOnly());
+    }
+    EXPECT_TRUE(rt.messages().empty());
+    ASSERT_EQ(rt.inputRequests().size(), 1u);
+    EXPECT_EQ(rt.inputRequests()[0].title, "Divide");
+
+    click("change");
+    EXPECT_EQ(text("zahl1"), "1024");
+    EXPECT_EQ(text("zahl2"), "10");
+}
+
+TEST_F(Window, RejectedOperandsShowMessagesInOrder) {
+    const std::string empty = "Error: Insert values in Field1 and Field2";
+    struct Case {
+        const char* button;
+        std::string a, b;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"addition", "", "", {empty, empty}},
+        {"multi", "x", "1.2.3", {"Error: Decimals have only one '.'", "Error: Numbers have to be like this: 12345.789"}},
+        {"powerof", "x", "1.2.3", {"Error: Numbers have to be like this: 12345.789", "Error: Decimals have only one '.'"}},
+        {"powerof", "2", "00007", {"Do not enter numbers longer than 4 digits it would give a too long nummber"}},
+        {"division", "1", "0", {"Error: Division by zero is not defined"}},
+    };
+    for (const Case& c : cases) {
+        rt.clear();
+        field("result")->setPlainText("Result");
+        fields(c.a, c.b);
+        click(c.button);
+        idle();
+        EXPECT_EQ(rt.prompts(), c.messages) << c.button << ' ' << c.a << ' ' << c.b;
+        for (const auto& message : rt.messages())
+            EXPECT_EQ(message.title, "Vantorel");
+        EXPECT_EQ(window->statusText(), "finished");
+        EXPECT_TRUE(imageVisible());
+    }
+}
+
+TEST_F(Window, PowerCountsItsPasses) {
+    fields("2", "10");
+    QSignalSpy shown(window.get(), &frmMain::statusShown);
+    click("powerof");
+    idle();
+    QStringList expected = {"calculating"};
+    for (int pass = 1; pass <= 9; ++pass)
+        expected << QStringLiteral("calculating Power of  %1").arg(pass);
+    expected << "finished";
+    QStringList got;
+    for (const auto& arguments : shown)
+        got << arguments.at(0).toString();
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(text("result"), "1024");
+}
+
+// A power long enough to be caught running: a 100-digit base to the 9999th.
+TEST_F(Window, EscOnThePowerButtonCancelsALongPower) {
+    fields(std::string(100, '7'), "9999");
+    QSignalSpy shown(window.get(), &frmMain::statusShown);
+    widget("powerof")->setFocus();
+    click("powerof");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->statusText() == "calculating Power of  50"; }, 30'000));
+
+    // The window keeps working: the fields take no edits, a second command starts nothing.
+    EXPECT_TRUE(field("zahl1")->isReadOnly());
+    click("addition");
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    QTest::keyClick(widget("powerof"), Qt::Key_Escape);
+    idle();
+    EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Operation canceled by the user"});
+    EXPECT_EQ(window->statusText(), "Canceled");
+    EXPECT_FALSE(imageVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The result is the power the last pass shown reached: base^(pass + 1).
+    const QString last = shown.back().at(0).toString() == "Canceled" ? shown.at(shown.size() - 2).at(0).toString()
+                                                                       : QString();
+    ASSERT_TRUE(last.startsWith("calculating Power of  ")) << last.toStdString();
+    const int pass = last.mid(22).toInt();
+    EXPECT_GE(pass, 50);
+    const double log10Base = 99 + std::log10(7.777777777777777);
+    EXPECT_EQ(text("result").size(), static_cast<size_t>(std::floor((pass + 1) * log10Base)) + 1);
+}
+
+TEST_F(Window, ClosingWhileAPowerRunsSavesAndEnds) {
+    fields(std::string(100, '7'), "9999");
+    click("powerof");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->statusText() == "calculating Power of  20"; }, 30'000));
+    window->close();
+    EXPECT_NE(setting("MainLeft"), "(none)");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->commandRunning(); }, 10'000));
+    window.reset();
+}
+
+}  // namespace
+}  // namespace vantorel
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
