@@ -71,6 +71,9 @@ inline constexpr const char* kPowerTooBig =
 inline constexpr const char* kPowerTooLong =
     "Do not enter numbers longer than 4 digits it would give a too long nummber";
 inline constexpr const char* kPowerCanceled = "Operation canceled by the user";
+inline constexpr const char* kPrintPlaceholder = "Print Code goes here!";
+inline constexpr const char* kNoHelp =
+    "Unable to display Help Contents. There is no Help associated with this project.";
 // What the user reads when a calculation cannot be carried out.
 inline constexpr const char* kOutOfMemory = "Out of memory";
 inline constexpr const char* kOverflow = "Overflow";

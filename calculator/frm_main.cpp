@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -13,6 +14,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "about/frm_about.h"
+#include "calculator/help_window.h"
 #include "calculator/picture_button.h"
 #include "calculator/status_bar.h"
 
@@ -220,6 +223,7 @@ void frmMain::buildToolbar() {
     tbToolBar->setIconSize(QSize(16, 16));
     tbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     tbToolBar->setFocusPolicy(Qt::NoFocus);
+    tbToolBar->setAutoFillBackground(true);
     for (const ToolbarButton& button : kToolbarButtons) {
         if (!button.key) {
             tbToolBar->addSeparator();
@@ -286,9 +290,10 @@ void frmMain::buildControls() {
     }
     sbStatusBar = new StatusBar(m_twips.toPixels(kPanelMinimumWidth), m_client);
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    sbStatusBar->setAutoFillBackground(true);
 
-    zahl1->installEventFilter(this);
-    zahl2->installEventFilter(this);
+    for (QPlainTextEdit* field : {zahl1, zahl2, result})
+        field->installEventFilter(this);
     connect(addition, &QPushButton::clicked, this, &frmMain::addition_Click);
     connect(subtraktion, &QPushButton::clicked, this, &frmMain::subtraktion_Click);
     connect(multi, &QPushButton::clicked, this, &frmMain::multi_Click);
@@ -310,6 +315,15 @@ void frmMain::layoutClientArea() {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+X, Ctrl+C and Ctrl+V go through the Edit menu, in the fields too:
+    // the fields do not claim them.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) {
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == zahl1)
             zahl1_GotFocus();
@@ -327,6 +341,7 @@ void frmMain::Show() {
         Form_Load();
     }
     show();
+    activateWindow();
     zahl1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -442,12 +457,68 @@ void frmMain::tbToolBar_ButtonClick(const QString& key) {
 }
 
 void frmMain::mnuFileExit_Click() { close(); }
-void frmMain::mnuFilePrint_Click() {}
-void frmMain::mnuEditCut_Click() {}
-void frmMain::mnuEditCopy_Click() {}
-void frmMain::mnuEditPaste_Click() {}
-void frmMain::mnuHelpContents_Click() {}
-void frmMain::mnuHelpSearch_Click() {}
-void frmMain::mnuHelpAbout_Click() {}
+
+void frmMain::mnuFilePrint_Click() { m_rt.msgBox(text::kPrintPlaceholder, runtime::kStyleOkOnly); }
+
+// Only the three fields have a selection; with any other control focused the
+// clipboard commands do nothing.
+QPlainTextEdit* frmMain::focusedField() const {
+    QWidget* focused = QApplication::focusWidget();
+    for (QPlainTextEdit* field : {zahl1, zahl2, result}) {
+        if (focused == field)
+            return field;
+    }
+    return nullptr;
+}
+
+namespace {
+std::string selectedText(const QPlainTextEdit* field) {
+    // The document separates lines with U+2029; the clipboard gets plain line breaks.
+    return field->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')).toStdString();
+}
+}  // namespace
+
+void frmMain::mnuEditCopy_Click() {
+    if (QPlainTextEdit* field = focusedField())
+        m_rt.setClipboardText(selectedText(field));
+}
+
+void frmMain::mnuEditCut_Click() {
+    QPlainTextEdit* field = focusedField();
+    if (!field)
+        return;
+    m_rt.setClipboardText(selectedText(field));
+    if (!field->isReadOnly())
+        field->textCursor().removeSelectedText();
+}
+
+void frmMain::mnuEditPaste_Click() {
+    QPlainTextEdit* field = focusedField();
+    if (field && !field->isReadOnly())
+        field->textCursor().insertText(QString::fromStdString(m_rt.clipboardText()));
+}
+
+void frmMain::showHelp(std::uint32_t command) {
+    const std::string& helpFile = m_rt.app().helpFile;
+    if (helpFile.empty()) {
+        m_rt.msgBox(text::kNoHelp, runtime::kStyleInformation, windowTitle().toStdString());
+        return;
+    }
+    const std::int16_t noSearchText = 0;
+    try {
+        WinHelp(this, helpFile, command, &noSearchText);
+    } catch (const std::exception& error) {
+        m_rt.msgBox(error.what(), runtime::kStyleOkOnly);
+    }
+}
+
+void frmMain::mnuHelpContents_Click() { showHelp(kHelpContents); }
+void frmMain::mnuHelpSearch_Click() { showHelp(kHelpPartialKey); }
+
+void frmMain::mnuHelpAbout_Click() {
+    if (!m_about)
+        m_about = new frmAbout(m_rt, registry::Registry::configuredPath(), this);
+    m_about->showModal();
+}
 
 }  // namespace vantorel

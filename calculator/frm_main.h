@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "calculator/commands.h"
-#include "calculator/twips.h"
+#include "runtime/twips.h"
 #include "calculator/ui_runtime.h"
 #include "calculator/ui_thread.h"
 
@@ -27,6 +27,7 @@ namespace vantorel {
 
 class PictureButton;
 class StatusBar;
+class frmAbout;
 
 // Where the window's placement is kept.
 namespace placement {
@@ -65,6 +66,7 @@ public:
     void mnuHelpAbout_Click();
 
     bool commandRunning() const { return m_worker != nullptr; }
+    frmAbout* aboutDialog() const { return m_about; }
     QString statusText() const;
     bool powerCanceled() const { return m_commands->powerCanceled(); }
 
@@ -89,6 +91,8 @@ private:
     void runCommand(std::function<void(Commands&)> command);
     void onCommandFinished();
     void setPointer(int pointer);
+    QPlainTextEdit* focusedField() const;
+    void showHelp(std::uint32_t command);
 
     runtime::Runtime& m_rt;
     Twips m_twips;
@@ -100,6 +104,7 @@ private:
     bool m_loaded = false;
     bool m_hourglass = false;
     QSize m_outerSize;  // the outer size to keep once the frame is known
+    frmAbout* m_about = nullptr;  // created on first use
 
     QWidget* m_client = nullptr;
     QLabel* Image1 = nullptr;

@@ -5,16 +5,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cmath>
 
+#include "about/frm_about.h"
 #include "calculator/frm_main.h"
 #include "runtime/scripted_runtime.h"
 
@@ -316,6 +321,135 @@ TEST_F(Window, ClosingWhileAPowerRunsSavesAndEnds) {
     EXPECT_NE(setting("MainLeft"), "(none)");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->commandRunning(); }, 10'000));
     window.reset();
+}
+
+TEST_F(Window, ToolbarPrintShowsThePlaceholder) {
+    QToolBar* toolbar = widget<QToolBar>("tbToolBar");
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->actions()[0]), Qt::LeftButton);
+    EXPECT_EQ(rt.messages(), (std::vector<ScriptedRuntime::Message>{{"Print Code goes here!", 0, "Vantorel"}}));
+}
+
+// Each clipboard command on a field with a selection, by menu, toolbar and keys.
+TEST_F(Window, ClipboardCommandsActOnTheFocusedFieldsSelection) {
+    const auto select = [this](const char* name, int from, int to) {
+        QPlainTextEdit* target = field(name);
+        target->setFocus();
+        QTextCursor cursor = target->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        target->setTextCursor(cursor);
+    };
+    QToolBar* toolbar = widget<QToolBar>("tbToolBar");
+    const auto toolbarButton = [toolbar](int index) { return toolbar->widgetForAction(toolbar->actions()[index]); };
+
+    field("zahl1")->setPlainText("12345");
+    select("zahl1", 1, 3);
+    QTest::keyClick(field("zahl1"), Qt::Key_X, Qt::ControlModifier);  // through the Edit menu
+    EXPECT_EQ(rt.clipboardText(), "23");
+    EXPECT_EQ(text("zahl1"), "145");
+
+    field("zahl2")->setPlainText("6789");
+    select("zahl2", 0, 2);
+    QTest::mouseClick(toolbarButton(3), Qt::LeftButton);  // Copy
+    EXPECT_EQ(rt.clipboardText(), "67");
+    EXPECT_EQ(text("zahl2"), "6789");
+
+    field("result")->setPlainText("0000");
+    select("result", 1, 3);
+    QTest::keyClick(field("result"), Qt::Key_V, Qt::ControlModifier);  // no operand check
+    EXPECT_EQ(text("result"), "0670");
+    rt.setClipboardText("");
+    select("result", 0, 1);
+    QTest::mouseClick(toolbarButton(4), Qt::LeftButton);  // an empty clipboard deletes
+    EXPECT_EQ(text("result"), "670");
+
+    // A line break typed by the user travels as a plain line break.
+    field("zahl1")->setPlainText("1\n2");
+    select("zahl1", 0, 3);
+    window->mnuEditCopy_Click();
+    EXPECT_EQ(rt.clipboardText(), "1\n2");
+
+    // With a button focused the commands do nothing.
+    rt.setClipboardText("kept");
+    widget("addition")->setFocus();
+    QTest::keyClick(widget("addition"), Qt::Key_C, Qt::ControlModifier);
+    window->mnuEditCut_Click();
+    window->mnuEditPaste_Click();
+    EXPECT_EQ(rt.clipboardText(), "kept");
+    EXPECT_EQ(text("zahl1"), "1\n2");
+    EXPECT_TRUE(rt.messages().empty());
+}
+
+TEST_F(Window, HelpWithoutAHelpFile) {
+    rt.app().helpFile.clear();
+    window->mnuHelpContents_Click();
+    window->mnuHelpSearch_Click();
+    const ScriptedRuntime::Message noHelp{
+        "Unable to display Help Contents. There is no Help associated with this project.", 64, "Vantorel"};
+    EXPECT_EQ(rt.messages(), (std::vector<ScriptedRuntime::Message>{noHelp, noHelp}));
+}
+
+QWidget* helpWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "helpWindow" && top->isVisible())
+            return top;
+    }
+    return nullptr;
+}
+
+TEST_F(Window, HelpOpensItsOwnWindow) {
+    rt.app().helpFile = VANTOREL_HELP_FILE;
+    window->mnuHelpContents_Click();
+    QWidget* help = helpWindow();
+    ASSERT_NE(help, nullptr);
+    auto* contents = help->findChild<QListWidget*>("helpContents");
+    ASSERT_NE(contents, nullptr);
+    EXPECT_GT(contents->count(), 5);
+    EXPECT_TRUE(help->findChild<QTextBrowser*>("helpPage")->toPlainText().contains("Division and its decimals"));
+
+    window->mnuHelpSearch_Click();
+    EXPECT_EQ(helpWindow(), help);  // the same window, now on its search
+    auto* searchText = help->findChild<QLineEdit*>("helpSearchText");
+    EXPECT_TRUE(searchText->isVisible());
+    EXPECT_EQ(searchText->text(), "");
+    QTest::keyClicks(searchText, "esc power");
+    auto* found = help->findChild<QListWidget*>("helpFound");
+    QStringList titles;
+    for (int k = 0; k < found->count(); ++k)
+        titles << found->item(k)->text();
+    EXPECT_TRUE(titles.contains("Cancelling a power with Esc")) << titles.join(", ").toStdString();
+    EXPECT_FALSE(titles.contains("Entering numbers"));
+    help->close();
+
+    // A missing file is reported by the help window itself.
+    rt.app().helpFile = "/nonexistent/ordelin.hlp";
+    window->mnuHelpContents_Click();
+    help = helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->findChild<QTextBrowser*>("helpPage")->toPlainText().contains("cannot be opened"));
+    help->close();
+    EXPECT_TRUE(rt.messages().empty());
+}
+
+TEST_F(Window, AboutIsModalAndCreatedOnce) {
+    for (int showing = 0; showing < 2; ++showing) {
+        bool wasModal = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->aboutDialog() && window->aboutDialog()->isVisible(); }));
+            wasModal = QApplication::activeModalWidget() == window->aboutDialog();
+            EXPECT_EQ(window->aboutDialog()->findChild<QLabel*>("lblVersion")->text(), "Version 1.0.0");
+            window->aboutDialog()->findChild<QPushButton*>("cmdOK")->click();
+        });
+        window->mnuHelpAbout_Click();
+        EXPECT_TRUE(wasModal);
+        EXPECT_FALSE(window->aboutDialog()->isVisible());
+    }
+}
+
+TEST_F(Window, ExitSavesThePlacement) {
+    window->mnuFileExit_Click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_NE(setting("MainWidth"), "(none)");
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+#include "frm_about.h"
+
+#include <QFileInfo>
+#include <QPalette>
+#include <QProcess>
+
+#include <algorithm>
+
+#include "runtime/twips.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr const char* kMsinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+constexpr const char* kMsinfoValue = "PATH";
+constexpr const char* kLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
+constexpr const char* kLocationValue = "MSINFO";
+constexpr const char* kProgramFile = "MSINFO32.EXE";
+constexpr std::uint32_t kBufferSize = 1024;
+
+constexpr const char* kDescription =
+    "Calculates very large numbers exactly. It is dedicated to everyone who ever checked a long "
+    "calculation twice by hand. May your numbers always come out right.";
+constexpr const char* kDisclaimer =
+    "Warning: This Software is absolutely free! Use it and pass it on freely, without any warranty.";
+
+// The designed dialog, in twips.
+constexpr int kClientWidth = 5655;
+constexpr int kClientHeight = 3630;
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry, bool black) {
+    auto* control = new QLabel(text, parent);
+    control->setObjectName(QString::fromUtf8(name));
+    control->setGeometry(geometry);
+    control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    control->setWordWrap(true);
+    if (black) {
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        control->setPalette(palette);
+    }
+    return control;
+}
+
+// One half of the etched groove: a line of the given colour and thickness.
+QWidget* line(QWidget* parent, const char* name, const QRect& geometry, const QColor& color) {
+    auto* control = new QWidget(parent);
+    control->setObjectName(QString::fromUtf8(name));
+    control->setGeometry(geometry);
+    control->setAutoFillBackground(true);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, color);
+    control->setPalette(palette);
+    return control;
+}
+
+}  // namespace
+
+frmAbout::frmAbout(runtime::Runtime& rt, std::string registryPath, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_rt(rt),
+      m_registryPath(std::move(registryPath)) {
+    const Twips twips(logicalDpiX());
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About ordelin"));
+    setFixedSize(twips.toPixels(kClientWidth), twips.toPixels(kClientHeight));
+    setModal(true);
+
+    auto* picIcon = new QLabel(this);
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->setGeometry(twips.rect(240, 240, 540, 540));
+    picIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picIcon->setPixmap(QPixmap(QStringLiteral(":/assets/vantorel.ico")));
+    picIcon->setAutoFillBackground(true);
+    QPalette grey = picIcon->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    picIcon->setPalette(grey);
+    if (owner)
+        setWindowIcon(owner->windowIcon());
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(twips.rect(4245, 2625, 1260, 345));
+    cmdOK->setDefault(true);  // Enter; Esc rejects the dialog, as OK does
+    auto* cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdSysInfo->setGeometry(twips.rect(4260, 3075, 1245, 345));
+    cmdSysInfo->setAutoDefault(false);
+
+    label(this, "Label1", QStringLiteral("22. July 1999"), twips.rect(3240, 780, 1725, 225), false);
+    label(this, "lblDescription", QString::fromUtf8(kDescription), twips.rect(1050, 1125, 3885, 1170), true);
+    label(this, "lblTitle", QString::fromStdString(m_rt.app().title), twips.rect(1050, 240, 3885, 480), true);
+    line(this, "Line1_1", QRect(twips.toPixels(225), twips.toPixels(2430), twips.toPixels(5450 - 225), 1),
+         QColor(128, 128, 128));
+    line(this, "Line1_0", QRect(twips.toPixels(240), twips.toPixels(2445), twips.toPixels(5450 - 240), 2),
+         Qt::white);
+    lblVersion = label(this, "lblVersion", QString(), twips.rect(1050, 780, 1965, 225), false);
+    label(this, "lblDisclaimer", QString::fromUtf8(kDisclaimer), twips.rect(255, 2505, 3030, 945), true);
+
+    setTabOrder(cmdOK, cmdSysInfo);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+}
+
+void frmAbout::showModal() {
+    Form_Load();
+    cmdOK->setFocus(Qt::OtherFocusReason);
+    exec();
+}
+
+void frmAbout::Form_Load() {
+    const runtime::Application& app = m_rt.app();
+    lblVersion->setText(QString::fromStdString("Version " + runtime::writeNumber(static_cast<double>(app.major)) +
+                                               "." + runtime::writeNumber(static_cast<double>(app.minor)) + "." +
+                                               runtime::writeNumber(static_cast<double>(app.revision))));
+}
+
+void frmAbout::cmdOK_Click() { accept(); }
+
+void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
+
+void frmAbout::StartSysInfo() {
+    try {
+        std::string path;
+        bool found = GetKeyValue(registry::kHkeyLocalMachine, kMsinfoKey, kMsinfoValue, path) != 0;
+        if (!found && GetKeyValue(registry::kHkeyLocalMachine, kLocationKey, kLocationValue, path) != 0) {
+            const std::string program = path + "/" + kProgramFile;
+            found = QFileInfo(QString::fromStdString(program)).isFile();
+            path = program;
+        }
+        // A program path, never a command line: nothing in it is interpreted.
+        if (found && QProcess::startDetached(QString::fromStdString(path), {}))
+            return;
+    } catch (const RegistryValueError&) {
+    }
+    m_rt.msgBox(text::kSysInfoUnavailable, runtime::kStyleOkOnly);
+}
+
+std::int16_t frmAbout::GetKeyValue(registry::Key keyRoot, const std::string& keyName, const std::string& subKeyRef,
+                                   std::string& keyVal) {
+    registry::Registry reg(m_registryPath);
+    registry::Key key = 0;
+    // Read access is all a read needs.
+    if (reg.openKey(keyRoot, keyName, 0, registry::kKeyRead, &key) != registry::kErrorSuccess) {
+        keyVal.clear();
+        return 0;
+    }
+    std::string buffer(kBufferSize, '\0');
+    std::uint32_t size = kBufferSize;
+    std::uint32_t type = 0;
+    if (reg.queryValue(key, subKeyRef, &type, buffer.data(), &size) != registry::kErrorSuccess) {
+        keyVal.clear();
+        reg.closeKey(key);
+        return 0;
+    }
+    if (size == 0) {
+        reg.closeKey(key);
+        throw RegistryValueError();
+    }
+    // Without the final 0 of a text.
+    buffer.resize(buffer[size - 1] == '\0' ? size - 1 : size);
+    if (type == registry::kTypeString) {
+        keyVal = buffer;
+    } else if (type == registry::kTypeDword) {
+        // The bytes as a hexadecimal number, most significant first, read as a value.
+        std::uint64_t value = 0;
+        for (auto it = buffer.rbegin(); it != buffer.rend(); ++it)
+            value = value * 256 + static_cast<unsigned char>(*it);
+        keyVal = std::to_string(value);
+    }
+    reg.closeKey(key);
+    return -1;
+}
+
+}  // namespace vantorel

@@ -1,0 +1,54 @@
+// The About dialog: the icon, the title, the version, a description, a
+// disclaimer, OK, and "System Info..." which starts the system-information
+// program named in the registry.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "runtime/registry.h"
+#include "runtime/runtime.h"
+
+namespace vantorel {
+
+// A registry value without data: the read cannot go on.
+class RegistryValueError : public std::runtime_error {
+public:
+    RegistryValueError() : std::runtime_error("Invalid procedure call or argument") {}
+};
+
+class frmAbout : public QDialog {
+    Q_OBJECT
+public:
+    // registryPath: the file the registry is read from at each search.
+    frmAbout(runtime::Runtime& rt, std::string registryPath, QWidget* owner);
+
+    // Loads the dialog (Form_Load) and shows it modally; returns when it is closed.
+    void showModal();
+
+    void Form_Load();
+    void cmdOK_Click();
+    void cmdSysInfo_Click();
+    void StartSysInfo();
+    // -1 when the value was read into keyVal, 0 when not (keyVal is then
+    // empty). Throws RegistryValueError for a value without data.
+    std::int16_t GetKeyValue(registry::Key keyRoot, const std::string& keyName, const std::string& subKeyRef,
+                             std::string& keyVal);
+
+private:
+    runtime::Runtime& m_rt;
+    std::string m_registryPath;
+    QLabel* lblVersion = nullptr;
+    QPushButton* cmdOK = nullptr;
+};
+
+namespace text {
+inline constexpr const char* kSysInfoUnavailable = "System Information Is Unavailable At This Time";
+}  // namespace text
+
+}  // namespace vantorel

@@ -1,0 +1,181 @@
+#include "help_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vantorel {
+
+namespace {
+
+// The open help windows, one per help file.
+QList<QPointer<HelpWindow>> openWindows;
+
+QString plainText(const QString& html) {
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+}  // namespace
+
+int WinHelp(QWidget* window, const std::string& helpFile, std::uint32_t command, const std::int16_t* data) {
+    const QString path = QString::fromStdString(helpFile);
+    HelpWindow* help = nullptr;
+    for (const QPointer<HelpWindow>& open : openWindows) {
+        if (open && open->helpFile() == path)
+            help = open;
+    }
+    if (!help) {
+        help = new HelpWindow(path);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+        // Beside the calculator where the screen has room, else over it.
+        if (window) {
+            QRect place(window->frameGeometry().topRight() + QPoint(8, 0), help->size());
+            if (const QScreen* screen = window->screen(); screen && !screen->availableGeometry().contains(place))
+                place.moveCenter(window->frameGeometry().center());
+            help->move(place.topLeft());
+        }
+        openWindows.append(help);
+    }
+    if (command == kHelpPartialKey)
+        help->showSearch(data && *data ? QString::fromUtf16(reinterpret_cast<const char16_t*>(data)) : QString());
+    else
+        help->showContents();
+    help->show();
+    help->raise();
+    help->activateWindow();
+    return 1;
+}
+
+HelpWindow::HelpWindow(const QString& helpFile) : m_helpFile(helpFile) {
+    setObjectName(QStringLiteral("helpWindow"));
+    setWindowTitle(QStringLiteral("Vantorel Help"));
+    resize(720, 520);
+
+    m_tabs = new QTabWidget;
+    m_contents = new QListWidget;
+    m_contents->setObjectName(QStringLiteral("helpContents"));
+    m_tabs->addTab(m_contents, QStringLiteral("&Contents"));
+
+    auto* searchPage = new QWidget;
+    auto* searchLayout = new QVBoxLayout(searchPage);
+    auto* prompt = new QLabel(QStringLiteral("&Type the words to find:"));
+    m_searchText = new QLineEdit;
+    m_searchText->setObjectName(QStringLiteral("helpSearchText"));
+    prompt->setBuddy(m_searchText);
+    m_found = new QListWidget;
+    m_found->setObjectName(QStringLiteral("helpFound"));
+    searchLayout->addWidget(prompt);
+    searchLayout->addWidget(m_searchText);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Topics found:")));
+    searchLayout->addWidget(m_found);
+    m_tabs->addTab(searchPage, QStringLiteral("&Search"));
+
+    m_page = new QTextBrowser;
+    m_page->setObjectName(QStringLiteral("helpPage"));
+    m_page->setOpenLinks(true);
+    auto* splitter = new QSplitter;
+    splitter->addWidget(m_tabs);
+    splitter->addWidget(m_page);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 500});
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(splitter);
+
+    connect(m_contents, &QListWidget::currentRowChanged, this, &HelpWindow::showTopic);
+    connect(m_searchText, &QLineEdit::textChanged, this, [this](const QString& words) {
+        m_found->clear();
+        m_found->addItems(search(words));
+    });
+    connect(m_found, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        for (int k = 0; k < m_topics.size(); ++k) {
+            if (m_topics[k].title == item->text())
+                showTopic(k);
+        }
+    });
+    connect(m_found, &QListWidget::itemClicked, m_found, &QListWidget::itemActivated);
+    load();
+}
+
+void HelpWindow::load() {
+    QFile file(m_helpFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("The help file %1 cannot be opened: %2.").arg(m_helpFile, file.errorString());
+        m_page->setPlainText(m_error);
+        return;
+    }
+    const QString html = QString::fromUtf8(file.readAll());
+    if (file.error() != QFileDevice::NoError || !html.contains(QLatin1String("<h2"), Qt::CaseInsensitive)) {
+        m_error = QStringLiteral("The help file %1 is not a help file this program can read.").arg(m_helpFile);
+        m_page->setPlainText(m_error);
+        return;
+    }
+    m_page->setSearchPaths({QFileInfo(m_helpFile).absolutePath()});
+    m_page->setHtml(html);
+
+    // Topics run from one <h2 id="..."> heading to the next.
+    static const QRegularExpression heading(QStringLiteral(R"re(<h2[^>]*\bid="([^"]+)"[^>]*>(.*?)</h2>)re"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    QList<QRegularExpressionMatch> matches;
+    for (auto it = heading.globalMatch(html); it.hasNext();)
+        matches.append(it.next());
+    for (qsizetype k = 0; k < matches.size(); ++k) {
+        const qsizetype end = k + 1 < matches.size() ? matches[k + 1].capturedStart() : html.size();
+        const QString body = html.mid(matches[k].capturedStart(), end - matches[k].capturedStart());
+        m_topics.append({matches[k].captured(1), plainText(matches[k].captured(2)).trimmed(),
+                         plainText(body).toLower()});
+        m_contents->addItem(m_topics.back().title);
+    }
+}
+
+void HelpWindow::showContents() {
+    m_tabs->setCurrentIndex(0);
+    if (m_error.isEmpty()) {
+        m_page->scrollToAnchor(m_topics.isEmpty() ? QString() : m_topics.front().id);
+        m_page->verticalScrollBar()->setValue(0);
+    }
+    m_contents->setFocus();
+}
+
+void HelpWindow::showSearch(const QString& words) {
+    m_tabs->setCurrentIndex(1);
+    m_searchText->setText(words);
+    m_searchText->setFocus();
+}
+
+QStringList HelpWindow::search(const QString& words) const {
+    const QStringList wanted = words.toLower().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QStringList titles;
+    if (wanted.isEmpty())
+        return titles;
+    for (const Topic& topic : m_topics) {
+        if (std::all_of(wanted.begin(), wanted.end(), [&topic](const QString& word) { return topic.text.contains(word); }))
+            titles << topic.title;
+    }
+    return titles;
+}
+
+void HelpWindow::showTopic(int index) {
+    if (index >= 0 && index < m_topics.size())
+        m_page->scrollToAnchor(m_topics[index].id);
+}
+
+}  // namespace vantorel

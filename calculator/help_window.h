@@ -1,0 +1,60 @@
+// The help system: a window of its own that shows the program's help file,
+// an HTML document whose <h2 id="..."> headings start its topics.
+//
+// WinHelp opens it the way the menu commands ask: command 3 shows the
+// contents page, command 261 the search with the text given in data (empty
+// for a 16-bit zero). The call returns at once; the help window lives on its
+// own. A help file that cannot be read is reported in the help window.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QTextBrowser;
+
+namespace vantorel {
+
+inline constexpr std::uint32_t kHelpContents = 3;
+inline constexpr std::uint32_t kHelpPartialKey = 261;
+
+// Returns nonzero when the help window took the command.
+int WinHelp(QWidget* window, const std::string& helpFile, std::uint32_t command, const std::int16_t* data);
+
+class HelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpWindow(const QString& helpFile);
+
+    const QString& helpFile() const { return m_helpFile; }
+    void showContents();
+    void showSearch(const QString& words);
+
+    // The titles of the topics holding every one of the words.
+    QStringList search(const QString& words) const;
+
+private:
+    struct Topic {
+        QString id;
+        QString title;
+        QString text;  // plain text, lower case
+    };
+    void load();
+    void showTopic(int index);
+
+    QString m_helpFile;
+    QString m_error;  // why the file could not be read
+    QList<Topic> m_topics;
+    QTabWidget* m_tabs = nullptr;
+    QListWidget* m_contents = nullptr;
+    QLineEdit* m_searchText = nullptr;
+    QListWidget* m_found = nullptr;
+    QTextBrowser* m_page = nullptr;
+};
+
+}  // namespace vantorel
