@@ -74,12 +74,19 @@ constexpr ToolbarButton kToolbarButtons[] = {{"Print", 4}, {nullptr, 0}, {"Cut",
 
 QPixmap picture(const QString& name) { return QPixmap(QStringLiteral(":/assets/") + name); }
 
-// An image-list bitmap: light grey (192, 192, 192) is transparent.
-QIcon imageListIcon(int index) {
-    QPixmap bitmap = picture(QStringLiteral("iml%1.bmp").arg(index, 2, 10, QLatin1Char('0')));
-    if (!bitmap.isNull())
-        bitmap.setMask(bitmap.createMaskFromColor(QColor(192, 192, 192)));
-    return QIcon(bitmap);
+// The image list: 13 bitmaps of 16 x 16, light grey (192, 192, 192) drawn
+// transparent; index 1 is the first.
+constexpr int kImageListSize = 13;
+
+QList<QPixmap> loadImageList() {
+    QList<QPixmap> images;
+    for (int index = 1; index <= kImageListSize; ++index) {
+        QPixmap bitmap = picture(QStringLiteral("iml%1.bmp").arg(index, 2, 10, QLatin1Char('0')));
+        if (!bitmap.isNull())
+            bitmap.setMask(bitmap.createMaskFromColor(QColor(192, 192, 192)));
+        images.append(bitmap);
+    }
+    return images;
 }
 
 // A stored placement value: a number written in full, or the default when the
@@ -158,6 +165,7 @@ frmMain::frmMain(runtime::Runtime& rt, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromStdString(m_rt.app().title));
     setWindowIcon(QIcon(picture(QStringLiteral("vantorel.ico"))));
+    imlIcons = loadImageList();
     m_surface = std::make_unique<WindowSurface>(*this);
     m_commands = std::make_unique<Commands>(*m_surface, m_uiRuntime);
 
@@ -230,7 +238,7 @@ void frmMain::buildToolbar() {
             continue;
         }
         const QString key = QString::fromUtf8(button.key);
-        QAction* action = tbToolBar->addAction(imageListIcon(button.image), key);
+        QAction* action = tbToolBar->addAction(QIcon(imlIcons.at(button.image - 1)), key);
         action->setObjectName(QStringLiteral("tbToolBar_") + key);
         action->setData(key);
         action->setToolTip(key);

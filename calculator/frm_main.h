@@ -106,6 +106,7 @@ private:
     QSize m_outerSize;  // the outer size to keep once the frame is known
     frmAbout* m_about = nullptr;  // created on first use
 
+    QList<QPixmap> imlIcons;
     QWidget* m_client = nullptr;
     QLabel* Image1 = nullptr;
     QToolBar* tbToolBar = nullptr;
