@@ -47,8 +47,12 @@ int WinHelp(QWidget* window, const std::string& helpFile, std::uint32_t command,
         // Beside the calculator where the screen has room, else over it.
         if (window) {
             QRect place(window->frameGeometry().topRight() + QPoint(8, 0), help->size());
-            if (const QScreen* screen = window->screen(); screen && !screen->availableGeometry().contains(place))
+            if (const QScreen* screen = window->screen(); screen && !screen->availableGeometry().contains(place)) {
+                const QRect available = screen->availableGeometry();
                 place.moveCenter(window->frameGeometry().center());
+                place.moveLeft(std::clamp(place.left(), available.left(), std::max(available.left(), available.right() - place.width())));
+                place.moveTop(std::clamp(place.top(), available.top(), std::max(available.top(), available.bottom() - place.height())));
+            }
             help->move(place.topLeft());
         }
         openWindows.append(help);

@@ -2,21 +2,40 @@
 // runs while it is open.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "calculator/frm_main.h"
 #include "runtime/qt_runtime.h"
 
 namespace {
 
-// The help file: the source tree's while the program runs from the build
-// tree, the installed one otherwise. Both paths are fixed when it is built.
-std::string helpFilePath() {
+// A file the program ships: the source tree's while the program runs from the
+// build tree, else the installed one, found from the program's own folder by
+// the install layout fixed when it was built (so any prefix works).
+QString shippedFile(const char* sourcePath, const char* installedFromProgram) {
     const QString programDir = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
     const QString buildDir = QDir(QStringLiteral(VANTOREL_BUILD_DIR)).canonicalPath();
     const bool inBuildTree = !buildDir.isEmpty() && (programDir == buildDir || programDir.startsWith(buildDir + '/'));
-    return inBuildTree ? VANTOREL_HELP_FILE_SOURCE : VANTOREL_HELP_FILE_INSTALLED;
+    if (inBuildTree)
+        return QString::fromUtf8(sourcePath);
+    return QDir::cleanPath(programDir + QLatin1Char('/') + QString::fromUtf8(installedFromProgram));
+}
+
+// vantorel --paths: prints where the help file and the desktop icon are, for checking
+// an installation; exits 0 when both are there.
+int printPaths(const QString& helpFile, const QString& icon) {
+    bool found = true;
+    for (const auto& [label, path] : {std::pair{"help-file", helpFile}, std::pair{"icon", icon}}) {
+        const bool exists = QFileInfo(path).isFile();
+        found = found && exists;
+        std::printf("%s: %s (%s)\n", label, qPrintable(path), exists ? "found" : "missing");
+    }
+    return found ? 0 : 1;
 }
 
 // The one calculator window of the run.
@@ -31,7 +50,13 @@ void Main(vantorel::runtime::QtRuntime& rt) {
 
 }  // namespace
 
+QString helpFilePath() { return shippedFile(VANTOREL_HELP_FILE_SOURCE, VANTOREL_HELP_FILE_FROM_PROGRAM); }
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--paths") == 0) {
+        const QCoreApplication app(argc, argv);  // no display needed
+        return printPaths(helpFilePath(), shippedFile(VANTOREL_ICON_SOURCE, VANTOREL_ICON_FROM_PROGRAM));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
@@ -40,7 +65,7 @@ int main(int argc, char** argv) {
     info.major = VANTOREL_VERSION_MAJOR;
     info.minor = VANTOREL_VERSION_MINOR;
     info.revision = VANTOREL_VERSION_PATCH;
-    info.helpFile = helpFilePath();
+    info.helpFile = helpFilePath().toStdString();
     vantorel::runtime::QtRuntime rt(info);
     Main(rt);
     const int status = app.exec();
