@@ -17,7 +17,6 @@ constexpr const char* kMsinfoValue = "PATH";
 constexpr const char* kLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
 constexpr const char* kLocationValue = "MSINFO";
 constexpr const char* kProgramFile = "MSINFO32.EXE";
-constexpr std::uint32_t kBufferSize = 1024;
 
 constexpr const char* kDescription =
     "Calculates very large numbers exactly. It is dedicated to everyone who ever checked a long "
@@ -132,7 +131,7 @@ void frmAbout::StartSysInfo() {
         // A program path, never a command line: nothing in it is interpreted.
         if (found && QProcess::startDetached(QString::fromStdString(path), {}))
             return;
-    } catch (const RegistryValueError&) {
+    } catch (const registry::ValueError&) {
     }
     m_rt.msgBox(text::kSysInfoUnavailable, runtime::kStyleOkOnly);
 }
@@ -140,37 +139,7 @@ void frmAbout::StartSysInfo() {
 std::int16_t frmAbout::GetKeyValue(registry::Key keyRoot, const std::string& keyName, const std::string& subKeyRef,
                                    std::string& keyVal) {
     registry::Registry reg(m_registryPath);
-    registry::Key key = 0;
-    // Read access is all a read needs.
-    if (reg.openKey(keyRoot, keyName, 0, registry::kKeyRead, &key) != registry::kErrorSuccess) {
-        keyVal.clear();
-        return 0;
-    }
-    std::string buffer(kBufferSize, '\0');
-    std::uint32_t size = kBufferSize;
-    std::uint32_t type = 0;
-    if (reg.queryValue(key, subKeyRef, &type, buffer.data(), &size) != registry::kErrorSuccess) {
-        keyVal.clear();
-        reg.closeKey(key);
-        return 0;
-    }
-    if (size == 0) {
-        reg.closeKey(key);
-        throw RegistryValueError();
-    }
-    // Without the final 0 of a text.
-    buffer.resize(buffer[size - 1] == '\0' ? size - 1 : size);
-    if (type == registry::kTypeString) {
-        keyVal = buffer;
-    } else if (type == registry::kTypeDword) {
-        // The bytes as a hexadecimal number, most significant first, read as a value.
-        std::uint64_t value = 0;
-        for (auto it = buffer.rbegin(); it != buffer.rend(); ++it)
-            value = value * 256 + static_cast<unsigned char>(*it);
-        keyVal = std::to_string(value);
-    }
-    reg.closeKey(key);
-    return -1;
+    return registry::readKeyValue(reg, keyRoot, keyName, subKeyRef, keyVal);
 }
 
 }  // namespace vantorel

@@ -8,19 +8,12 @@
 #include <QPushButton>
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "runtime/registry.h"
 #include "runtime/runtime.h"
 
 namespace vantorel {
-
-// A registry value without data: the read cannot go on.
-class RegistryValueError : public std::runtime_error {
-public:
-    RegistryValueError() : std::runtime_error("Invalid procedure call or argument") {}
-};
 
 class frmAbout : public QDialog {
     Q_OBJECT
@@ -35,8 +28,7 @@ public:
     void cmdOK_Click();
     void cmdSysInfo_Click();
     void StartSysInfo();
-    // -1 when the value was read into keyVal, 0 when not (keyVal is then
-    // empty). Throws RegistryValueError for a value without data.
+    // Reads a value from the registry file, as registry::readKeyValue does.
     std::int16_t GetKeyValue(registry::Key keyRoot, const std::string& keyName, const std::string& subKeyRef,
                              std::string& keyVal);
 

@@ -81,58 +81,57 @@ bool Commands::guarded(const std::function<void()>& calculation) {
 
 void Commands::runOperation(Operation operation) {
     startFrame();
-    // Field2 is checked first; both checks always run.
-    const bool secondOk = CheckNumber(m_surface.field2(), m_rt) == "1";
-    const bool firstOk = CheckNumber(m_surface.field1(), m_rt) == "1";
-    if (secondOk && firstOk) {
-        guarded([&] {
+    // Everything between the frame's start and end is guarded: even reading a
+    // huge field can run out of memory, and the frame must still end.
+    guarded([&] {
+        // Field2 is checked first; both checks always run.
+        const bool secondOk = CheckNumber(m_surface.field2(), m_rt) == "1";
+        const bool firstOk = CheckNumber(m_surface.field1(), m_rt) == "1";
+        if (secondOk && firstOk)
             m_surface.setResult(calculate(operation, m_surface.field1(), m_surface.field2(), m_rt));
-        });
-    }
+    });
     endFrame();
 }
 
 void Commands::runPower() {
     startFrame();
     m_powerCanceled = 0;
+    bool canceled = false;
+    guarded([&] { canceled = powerSteps(); });
+    if (canceled)
+        return;  // the cancel path leaves the picture hidden
+    endFrame();
+}
+
+bool Commands::powerSteps() {
     // Field1 is checked first here; both checks always run.
     const std::string base = m_surface.field1();
     const std::string exponent = m_surface.field2();
     const bool firstOk = CheckNumber(base, m_rt) == "1";
     const bool secondOk = CheckNumber(exponent, m_rt) == "1";
-    if (!firstOk || !secondOk) {
-        endFrame();
-        return;
-    }
+    if (!firstOk || !secondOk)
+        return false;
     if (const char* problem = exponentProblem(exponent)) {
         m_rt.msgBox(problem, runtime::kStyleOkOnly);
-        endFrame();
-        return;
+        return false;
     }
 
     // One multiplication of the running value by the base per pass; pass k
     // leaves the base raised to k + 1. Exponents 0 and 1 make no pass.
     const std::int64_t power = exponentValue(exponent);
     std::string accumulator = base;
-    const bool completed = guarded([&] {
-        for (std::int64_t pass = 1; pass < power && !powerCanceled(); ++pass) {
-            m_surface.setStatus(text::kPowerPass + runtime::writeNumberSigned(static_cast<double>(pass)));
-            std::string multiplicand = base;
-            accumulator = MultiplyNumbers(accumulator, multiplicand);
-        }
-    });
-    if (!completed) {
-        endFrame();
-        return;
+    for (std::int64_t pass = 1; pass < power && !powerCanceled(); ++pass) {
+        m_surface.setStatus(text::kPowerPass + runtime::writeNumberSigned(static_cast<double>(pass)));
+        std::string multiplicand = base;
+        accumulator = MultiplyNumbers(accumulator, multiplicand);
     }
     m_surface.setResult(accumulator);
-    if (powerCanceled()) {
-        m_rt.msgBox(text::kPowerCanceled, runtime::kStyleOkOnly);
-        m_surface.setPointer(runtime::kPointerDefault);
-        m_surface.setStatus(text::kCanceledStatus);
-        return;  // the picture stays hidden
-    }
-    endFrame();
+    if (!powerCanceled())
+        return false;
+    m_rt.msgBox(text::kPowerCanceled, runtime::kStyleOkOnly);
+    m_surface.setPointer(runtime::kPointerDefault);
+    m_surface.setStatus(text::kCanceledStatus);
+    return true;
 }
 
 void Commands::runChange() { m_surface.setField1(m_surface.resultText()); }

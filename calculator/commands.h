@@ -54,6 +54,9 @@ private:
     // Runs a calculation. An error it raises (memory, a count beyond 32
     // bits) is shown as a message; returns whether it completed.
     bool guarded(const std::function<void()>& calculation);
+    // The power command between its frame's start and end; true when it
+    // ended on the cancel path, which shows its own end.
+    bool powerSteps();
 
     Surface& m_surface;
     runtime::Runtime& m_rt;

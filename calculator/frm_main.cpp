@@ -11,12 +11,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <charconv>
-#include <cmath>
-
 #include "about/frm_about.h"
 #include "calculator/help_window.h"
 #include "calculator/picture_button.h"
+#include "calculator/placement.h"
 #include "calculator/status_bar.h"
 
 namespace vantorel {
@@ -59,13 +57,6 @@ constexpr ButtonLayout kButtons[] = {
 constexpr int kImageLeft = 1080;
 constexpr int kImageTop = 360;
 
-struct PlacementKey {
-    const char* key;
-    double defaultTwips;
-};
-constexpr PlacementKey kPlacement[] = {
-    {"MainLeft", 1000}, {"MainTop", 360}, {"MainWidth", 8070}, {"MainHeight", 7725}};
-
 struct ToolbarButton {
     const char* key;
     int image;  // in the image list, from 1; 0 for the separator
@@ -87,22 +78,6 @@ QList<QPixmap> loadImageList() {
         images.append(bitmap);
     }
     return images;
-}
-
-// A stored placement value: a number written in full, or the default when the
-// text is anything else.
-double placementValue(const std::string& text, double defaultValue) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return defaultValue;
-    const size_t last = text.find_last_not_of(" \t");
-    const char* begin = text.data() + first + (text[first] == '+' ? 1 : 0);
-    const char* end = text.data() + last + 1;
-    double value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value))
-        return defaultValue;
-    return value;
 }
 
 // The client area draws the background picture, unscaled, from its top-left.
@@ -354,11 +329,12 @@ void frmMain::Show() {
 }
 
 void frmMain::Form_Load() {
-    double values[std::size(kPlacement)];
-    for (size_t k = 0; k < std::size(kPlacement); ++k) {
-        const std::string stored = m_rt.getSetting(placement::kApp, placement::kSection, kPlacement[k].key,
-                                                   runtime::writeNumber(kPlacement[k].defaultTwips));
-        values[k] = placementValue(stored, kPlacement[k].defaultTwips);
+    double values[std::size(placement::kKeys)];
+    for (size_t k = 0; k < std::size(placement::kKeys); ++k) {
+        const placement::Key& key = placement::kKeys[k];
+        const std::string stored = m_rt.getSetting(placement::kApp, placement::kSection, key.name,
+                                                   runtime::writeNumber(key.defaultTwips));
+        values[k] = placement::readValue(stored, key.defaultTwips);
     }
     move(m_twips.toPixels(values[0]), m_twips.toPixels(values[1]));
     m_outerSize = QSize(m_twips.toPixels(values[2]), m_twips.toPixels(values[3]));
@@ -392,8 +368,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
     if (!isMinimized()) {
         const QRect outer = frameGeometry();
         const int values[] = {outer.x(), outer.y(), outer.width(), outer.height()};
-        for (size_t k = 0; k < std::size(kPlacement); ++k)
-            m_rt.saveSetting(placement::kApp, placement::kSection, kPlacement[k].key,
+        for (size_t k = 0; k < std::size(placement::kKeys); ++k)
+            m_rt.saveSetting(placement::kApp, placement::kSection, placement::kKeys[k].name,
                              runtime::writeNumber(static_cast<float>(m_twips.fromPixels(values[k]))));
     }
     // A command still running has nothing to show any more.

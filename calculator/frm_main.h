@@ -29,12 +29,6 @@ class PictureButton;
 class StatusBar;
 class frmAbout;
 
-// Where the window's placement is kept.
-namespace placement {
-inline constexpr const char* kApp = "Vantorel";
-inline constexpr const char* kSection = "Settings";
-}  // namespace placement
-
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:

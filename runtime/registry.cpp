@@ -162,4 +162,39 @@ long Registry::queryValue(Key key, const std::string& valueName, std::uint32_t* 
 
 long Registry::closeKey(Key key) { return m_open.erase(key) ? kErrorSuccess : kErrorInvalidHandle; }
 
+std::int16_t readKeyValue(Registry& registry, Key root, const std::string& keyName, const std::string& valueName,
+                          std::string& keyVal) {
+    constexpr std::uint32_t kBufferSize = 1024;
+    Key key = 0;
+    if (registry.openKey(root, keyName, 0, kKeyRead, &key) != kErrorSuccess) {
+        keyVal.clear();
+        return 0;
+    }
+    std::string buffer(kBufferSize, '\0');
+    std::uint32_t size = kBufferSize;
+    std::uint32_t type = 0;
+    if (registry.queryValue(key, valueName, &type, buffer.data(), &size) != kErrorSuccess) {
+        keyVal.clear();
+        registry.closeKey(key);
+        return 0;
+    }
+    if (size == 0) {
+        registry.closeKey(key);
+        throw ValueError();
+    }
+    // Without the final 0 of a text.
+    buffer.resize(buffer[size - 1] == '\0' ? size - 1 : size);
+    if (type == kTypeString) {
+        keyVal = buffer;
+    } else if (type == kTypeDword) {
+        // The bytes as a hexadecimal number, most significant first, read as a value.
+        std::uint64_t value = 0;
+        for (auto it = buffer.rbegin(); it != buffer.rend(); ++it)
+            value = value * 256 + static_cast<unsigned char>(*it);
+        keyVal = std::to_string(value);
+    }
+    registry.closeKey(key);
+    return -1;
+}
+
 }  // namespace vantorel::registry

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace vantorel::registry {
 
@@ -66,5 +66,23 @@ private:
     std::map<Key, const Values*> m_open;
     Key m_nextHandle = 1;
 };
+
+}  // namespace vantorel::registry
+
+namespace vantorel::registry {
+
+// A value without data: reading it cannot go on.
+class ValueError : public std::runtime_error {
+public:
+    ValueError() : std::runtime_error("Invalid procedure call or argument") {}
+};
+
+// Reads the value valueName of the key keyName below root, opened for reading,
+// through a buffer of 1024 bytes: a text without its final 0, a 32-bit number
+// as decimal digits; any other type leaves keyVal as it was. Returns -1 when a
+// value was read, 0 when the key or value is missing or too long for the
+// buffer (keyVal is then empty). Throws ValueError for a value without data.
+std::int16_t readKeyValue(Registry& registry, Key root, const std::string& keyName, const std::string& valueName,
+                          std::string& keyVal);
 
 }  // namespace vantorel::registry

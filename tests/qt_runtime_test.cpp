@@ -20,14 +20,16 @@ namespace {
 
 // Runs `act` on the next modal dialog once it is open.
 void onNextDialog(std::function<void(QWidget*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (QWidget* dialog = QApplication::activeModalWidget())
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
             act(dialog);
-        else
-            QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        }
+    });
+    poll->start();
 }
 
 struct Shown {

@@ -1,0 +1,165 @@
+// Faults a user can cause around the window: a broken settings file, a broken
+// help file, and closing the window while a command runs or shows a message.
+// Each ends with the window intact or closed as usual, never a crash or hang.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "calculator/frm_main.h"
+#include "calculator/help_window.h"
+#include "runtime/qt_runtime.h"
+#include "runtime/scripted_runtime.h"
+
+namespace vantorel {
+namespace {
+
+// The per-user settings file of the real runtime, in Qt's test location.
+QString settingsFile() { return QSettings(QStringLiteral("Vantorel"), QStringLiteral("Vantorel")).fileName(); }
+
+void removeSettingsFile() {
+    const QString path = settingsFile();
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+TEST(BrokenSettings, TheWindowOpensAtItsDefaultsAndClosesCleanly) {
+    const Twips twips(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"a directory", [](const QString& path) { QDir().mkpath(path); }},
+        {"binary garbage", [](const QString& path) {
+             static constexpr char kGarbage[] = "\x00\xff[Settings\n\x01MainLeft=\xfe";
+             std::ofstream(path.toStdString(), std::ios::binary) << std::string(kGarbage, sizeof kGarbage - 1);
+         }},
+        {"values that are not numbers", [](const QString& path) {
+             std::ofstream(path.toStdString()) << "[Settings]\nMainLeft=left\nMainTop=1e999\nMainWidth=nan\nMainHeight=\n";
+         }},
+    };
+    for (const Case& c : cases) {
+        removeSettingsFile();
+        QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
+        c.make(settingsFile());
+        runtime::QtRuntime rt;
+        {
+            frmMain window(rt);
+            window.Show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QTest::qWait(20);  // the outer size is settled once the frame is known
+            EXPECT_EQ(window.frameGeometry(), twips.rect(1000, 360, 8070, 7725)) << c.name;
+            window.close();  // saving may fail; nothing is shown
+        }
+    }
+    removeSettingsFile();
+}
+
+TEST(BrokenHelpFile, TheHelpWindowSaysWhatIsWrong) {
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath(QStringLiteral("garbage.hlp"));
+    static constexpr char kBinary[] = "\x7f" "ELF\x00\x01\x02\xff\xfe";
+    std::ofstream(garbage.toStdString(), std::ios::binary) << std::string(kBinary, sizeof kBinary - 1);
+    for (const QString& path : {dir.path(), garbage}) {
+        const std::int16_t noText = 0;
+        WinHelp(nullptr, path.toStdString(), kHelpContents, &noText);
+        QWidget* help = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("helpWindow") && top->isVisible())
+                help = top;
+        }
+        ASSERT_NE(help, nullptr) << path.toStdString();
+        const QString shown = help->findChild<QTextBrowser*>(QStringLiteral("helpPage"))->toPlainText();
+        EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+        help->close();
+    }
+}
+
+// Closing the window in the middle of a command.
+class ClosingWhileRunning : public ::testing::Test {
+protected:
+    std::string setting(const char* key) {
+        const auto found = rt.settings().find(std::string("Vantorel/Settings/") + key);
+        return found == rt.settings().end() ? "(none)" : found->second;
+    }
+    runtime::ScriptedRuntime rt;
+};
+
+TEST_F(ClosingWhileRunning, EachKindOfCommand) {
+    struct Case {
+        const char* button;
+        std::string a, b, answer;
+    };
+    const Case cases[] = {
+        {"addition", std::string(3'000'000, '9'), std::string(3'000'000, '1'), ""},
+        {"subtraktion", std::string(3'000'000, '9'), std::string(3'000'000, '1'), ""},
+        {"multi", std::string(30'000, '9'), std::string(30'000, '7'), ""},
+        {"division", "1", "7", "3000000"},
+        {"powerof", std::string(100, '7'), "9999", ""},
+    };
+    for (const Case& c : cases) {
+        rt.settings().clear();
+        rt.answer(c.answer);
+        auto window = std::make_unique<frmMain>(rt);
+        window->Show();
+        window->findChild<QPlainTextEdit*>("zahl1")->setPlainText(QString::fromStdString(c.a));
+        window->findChild<QPlainTextEdit*>("zahl2")->setPlainText(QString::fromStdString(c.b));
+        QSignalSpy finished(window.get(), &frmMain::commandFinished);
+        QTest::mouseClick(window->findChild<QWidget*>(c.button), Qt::LeftButton);
+        window->close();
+        EXPECT_FALSE(window->isVisible()) << c.button;
+        EXPECT_NE(setting("MainLeft"), "(none)") << c.button;
+        // The calculation ends soon after, with nothing left to show it to.
+        EXPECT_TRUE(finished.count() > 0 || finished.wait(30'000)) << c.button;
+        window.reset();
+    }
+}
+
+// A runtime whose message box is the moment the user closes the window.
+class ClosingRuntime : public runtime::ScriptedRuntime {
+public:
+    void msgBox(const std::string& prompt, int style, const std::optional<std::string>& title) override {
+        ScriptedRuntime::msgBox(prompt, style, title);
+        if (window)
+            window->close();
+    }
+    QWidget* window = nullptr;
+};
+
+TEST(ClosingDuringAMessage, TheCommandEndsAndTheWindowCloses) {
+    ClosingRuntime rt;
+    auto window = std::make_unique<frmMain>(rt);
+    rt.window = window.get();
+    window->Show();
+    window->findChild<QPlainTextEdit*>("zahl1")->setPlainText("1");
+    window->findChild<QPlainTextEdit*>("zahl2")->setPlainText("x");
+    QSignalSpy finished(window.get(), &frmMain::commandFinished);
+    QTest::mouseClick(window->findChild<QWidget*>("division"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(10'000));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Error: Numbers have to be like this: 12345.789"});
+    EXPECT_NE(rt.settings().find("Vantorel/Settings/MainLeft"), rt.settings().end());
+}
+
+}  // namespace
+}  // namespace vantorel
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
