@@ -16,8 +16,8 @@ struct Aligned {
     std::int32_t decimals;
 };
 
-Aligned alignDecimals(std::string_view a, std::string_view b) {
-    Aligned result{std::string(a), std::string(b), 0};
+Aligned alignDecimals(std::string a, std::string b) {
+    Aligned result{std::move(a), std::move(b), 0};
     const std::int32_t da = StripPoint(result.a);
     const std::int32_t db = StripPoint(result.b);
     if (da > db)
@@ -26,6 +26,15 @@ Aligned alignDecimals(std::string_view a, std::string_view b) {
         result.a.append(static_cast<size_t>(db - da), '0');
     result.decimals = std::max(da, db);
     return result;
+}
+
+// PlacePoint on a digit string that is not needed any more: a whole result
+// loses its leading zeros in place instead of being copied.
+std::string placePoint(std::string digits, std::int32_t n) {
+    if (n > 0)
+        return PlacePoint(digits, n);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    return digits;
 }
 
 // Compares x and y as texts after the shorter one was given "0"s in front
@@ -76,12 +85,15 @@ std::string AddDigits(std::string_view a, std::string_view b) {
     std::memcpy(out, longer.data(), i);
     if (carry)
         *--out = '1';
-    return sum.substr(static_cast<size_t>(out - sum.data()));
+    sum.erase(0, static_cast<size_t>(out - sum.data()));  // in place: no second buffer
+    return sum;
 }
 
-std::string AddNumbers(std::string_view a, std::string_view b) {
-    const Aligned operands = alignDecimals(a, b);
-    return PlacePoint(AddDigits(operands.a, operands.b), operands.decimals);
+std::string AddNumbers(std::string a, std::string b) {
+    Aligned operands = alignDecimals(std::move(a), std::move(b));
+    std::string sum = AddDigits(operands.a, operands.b);
+    operands.a = operands.b = std::string();  // free before the result is trimmed
+    return placePoint(std::move(sum), operands.decimals);
 }
 
 std::string SubtractDigits(std::string_view minuend, std::string_view subtrahend) {
@@ -107,9 +119,11 @@ std::string SubtractDigits(std::string_view minuend, std::string_view subtrahend
     return difference;
 }
 
-std::string SubtractNumbers(std::string_view minuend, std::string_view subtrahend) {
-    const Aligned operands = alignDecimals(minuend, subtrahend);
-    return PlacePoint(SubtractDigits(operands.a, operands.b), operands.decimals);
+std::string SubtractNumbers(std::string minuend, std::string subtrahend) {
+    Aligned operands = alignDecimals(std::move(minuend), std::move(subtrahend));
+    std::string difference = SubtractDigits(operands.a, operands.b);
+    operands.a = operands.b = std::string();
+    return placePoint(std::move(difference), operands.decimals);
 }
 
 }  // namespace vantorel

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,7 +43,7 @@ std::string PlacePoint(std::string_view digits, std::int32_t n);
 std::string AddDigits(std::string_view a, std::string_view b);
 
 // Sum of two number texts, in trimmed form.
-std::string AddNumbers(std::string_view a, std::string_view b);
+std::string AddNumbers(std::string a, std::string b);
 
 // minuend - subtrahend without leading zeros; "0" when the difference is zero
 // or would be negative; "" for two empty texts.
@@ -50,7 +51,7 @@ std::string SubtractDigits(std::string_view minuend, std::string_view subtrahend
 
 // minuend - subtrahend of two number texts in trimmed form; a difference that
 // would be negative is zero.
-std::string SubtractNumbers(std::string_view minuend, std::string_view subtrahend);
+std::string SubtractNumbers(std::string minuend, std::string subtrahend);
 
 // Product of two number texts in trimmed form. Like StripPoint, it leaves both
 // operands without their points. Throws ArithmeticOverflow when the sum of the
@@ -62,6 +63,28 @@ std::string MultiplyNumbers(std::string& a, std::string& b);
 // up). Returns the empty text after a message when the divisor is zero or the
 // count is too large to compute.
 std::string DivideNumbers(std::string dividend, std::string divisor, runtime::Runtime& rt);
+
+// The running value of a power: it starts as the base and each pass
+// multiplies it by the base once, giving after k passes what k calls of
+// MultiplyNumbers(value, base) give, text for text. The value stays in the
+// engine's form between passes and whatever depends only on the base is
+// prepared once.
+class RepeatedProduct {
+public:
+    explicit RepeatedProduct(std::string base);
+    ~RepeatedProduct();
+    RepeatedProduct(const RepeatedProduct&) = delete;
+    RepeatedProduct& operator=(const RepeatedProduct&) = delete;
+
+    void multiplyOnce();
+    // The value in trimmed form. Throws ArithmeticOverflow when its count of
+    // decimals does not fit 32 bits signed.
+    std::string text() const;
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> m_engine;
+};
 
 // "1" when text is a usable operand, else "0" after telling the user why.
 std::string CheckNumber(std::string_view text, runtime::Runtime& rt);

@@ -1,6 +1,8 @@
 // Internal to the arithmetic: conversions and kernels on base-10^9 limbs.
 #include "limbs.h"
 
+#include "ntt.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -133,19 +135,88 @@ void normalise(std::vector<Limb>& limbs) {
         limbs.pop_back();
 }
 
+namespace {
+
+// out[j] += up[j] * v: the bulk of long multiplication, in wide vectors where
+// the processor has them.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void addRow(Wide* out, const Limb* up, size_t un, Wide v) {
+    for (size_t j = 0; j < un; ++j)
+        out[j] += up[j] * v;
+}
+
+}  // namespace
+
 void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     assert(un >= 1 && vn >= 1);
+    if (vn == 1) {
+        rp[un] = mulByLimb(rp, up, un, vp[0]);
+        return;
+    }
     std::fill(rp, rp + un + vn, 0);
-    for (size_t i = 0; i < vn; ++i) {
-        // t <= (kBase - 1)^2 + 2 (kBase - 1) < kBase^2 < 2^64.
-        const Wide vi = vp[i];
+    // Rows are summed kRowBlock at a time in 64-bit columns and carried once:
+    // 16 (10^9 - 1)^2 + 10^9 + a carry below 1.7 * 10^10 stays under 2^64.
+    constexpr size_t kRowBlock = 16;
+    thread_local std::vector<Wide> columns;  // kept: a power multiplies once a pass
+    if (columns.size() < un + kRowBlock)
+        columns.resize(un + kRowBlock);
+    for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
+        const size_t rows = std::min(kRowBlock, vn - i0);
+        std::fill(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(un + rows), 0);
+        for (size_t r = 0; r < rows; ++r)
+            addRow(columns.data() + r, up, un, vp[i0 + r]);
+        Limb* row = rp + i0;
         Wide carry = 0;
-        for (size_t j = 0; j < un; ++j) {
-            const Wide t = up[j] * vi + rp[i + j] + carry;
-            rp[i + j] = static_cast<Limb>(t % kBase);
-            carry = t / kBase;
+        for (size_t k = 0; k < un + rows; ++k) {
+            const Wide sum = columns[k] + row[k] + carry;
+            row[k] = static_cast<Limb>(sum % kBase);
+            carry = sum / kBase;
         }
-        rp[i + un] = static_cast<Limb>(carry);
+        for (size_t k = un + rows; carry; ++k) {
+            assert(i0 + k < un + vn);
+            const Wide sum = row[k] + carry;
+            row[k] = static_cast<Limb>(sum % kBase);
+            carry = sum / kBase;
+        }
+    }
+}
+
+void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    if (un < vn) {
+        std::swap(up, vp);
+        std::swap(un, vn);
+    }
+    if (vn < kNttThreshold) {
+        mulSchoolbook(rp, up, un, vp, vn);
+        return;
+    }
+    if (un + vn - 1 <= ntt::kMaxLength) {
+        ntt::multiply(rp, up, un, vp, vn);
+        return;
+    }
+    // Longer than one set of transforms takes.
+    multiplyInPieces(rp, up, un, vp, vn, ntt::kMaxLength / 2);
+}
+
+void multiplyInPieces(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, size_t piece) {
+    std::fill(rp, rp + un + vn, 0);
+    std::vector<Limb> partial;
+    for (size_t offset = 0; offset < un; offset += piece) {
+        const size_t length = std::min(piece, un - offset);
+        partial.resize(length + vn);
+        multiplyInto(partial.data(), up + offset, length, vp, vn);
+        // Add the piece's product in at its place.
+        Limb carry = 0;
+        size_t k = 0;
+        for (; k < partial.size(); ++k) {
+            const Limb sum = rp[offset + k] + partial[k] + carry;
+            carry = sum >= kBase;
+            rp[offset + k] = sum - carry * kBase;
+        }
+        for (; carry; ++k) {
+            const Limb sum = rp[offset + k] + carry;
+            carry = sum >= kBase;
+            rp[offset + k] = sum - carry * kBase;
+        }
     }
 }
 
@@ -153,10 +224,7 @@ std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v) {
     if (u.empty() || v.empty())
         return {};
     std::vector<Limb> product(u.size() + v.size());
-    if (u.size() >= v.size())
-        mulSchoolbook(product.data(), u.data(), u.size(), v.data(), v.size());
-    else
-        mulSchoolbook(product.data(), v.data(), v.size(), u.data(), u.size());
+    multiplyInto(product.data(), u.data(), u.size(), v.data(), v.size());
     normalise(product);
     return product;
 }

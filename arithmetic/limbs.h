@@ -30,8 +30,22 @@ std::string toDigits(std::span<const Limb> limbs);
 // Drops zero limbs from the top.
 void normalise(std::vector<Limb>& limbs);
 
-// rp[0, un + vn) = up * vp. Requires un >= 1, vn >= 1; rp overlaps neither operand.
+// Products whose shorter operand has fewer limbs than this are computed by
+// long multiplication, longer ones by transforms (measured by
+// bench/arithmetic_bench's BM_MultiplyLimbs).
+inline constexpr size_t kNttThreshold = 512;
+
+// rp[0, un + vn) = up * vp by long multiplication. Requires un >= 1, vn >= 1;
+// rp overlaps neither operand.
 void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
+
+// rp[0, un + vn) = up * vp by the fastest method for the sizes, with the same
+// requirements.
+void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
+
+// The same, cutting up into pieces of `piece` limbs, each multiplied by vp;
+// for products longer than one set of transforms takes.
+void multiplyInPieces(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, size_t piece);
 
 // The product of two normalised numbers, normalised.
 std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "arithmetic/decimal.h"
+#include "arithmetic/limbs.h"
+#include "arithmetic/ntt.h"
 #include "runtime/scripted_runtime.h"
 
 namespace {
@@ -66,4 +68,34 @@ BENCHMARK(BM_DivideNumbers)
     ->Args({10'000, 10'000})
     ->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+// Long multiplication against the transforms on square products of n limbs,
+// where kNttThreshold sits.
+namespace {
+std::vector<vantorel::detail::Limb> randomLimbs(size_t n, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::vector<vantorel::detail::Limb> limbs(n);
+    for (auto& limb : limbs)
+        limb = static_cast<vantorel::detail::Limb>(random() % vantorel::detail::kBase);
+    return limbs;
+}
+
+void BM_MultiplyLimbs(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const auto u = randomLimbs(n, 1);
+    const auto v = randomLimbs(n, 2);
+    std::vector<vantorel::detail::Limb> product(2 * n);
+    for (auto _ : state) {
+        if (state.range(1) == 0)
+            vantorel::detail::mulSchoolbook(product.data(), u.data(), n, v.data(), n);
+        else
+            vantorel::detail::ntt::multiply(product.data(), u.data(), n, v.data(), n);
+        benchmark::DoNotOptimize(product.data());
+    }
+}
+BENCHMARK(BM_MultiplyLimbs)
+    ->ArgNames({"limbs", "transform"})
+    ->ArgsProduct({{50, 100, 200, 400, 800, 1600, 3200}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 }  // namespace

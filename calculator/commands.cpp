@@ -84,11 +84,14 @@ void Commands::runOperation(Operation operation) {
     // Everything between the frame's start and end is guarded: even reading a
     // huge field can run out of memory, and the frame must still end.
     guarded([&] {
+        // The fields take no edits while a command runs: each is read once.
+        std::string second = m_surface.field2();
+        std::string first = m_surface.field1();
         // Field2 is checked first; both checks always run.
-        const bool secondOk = CheckNumber(m_surface.field2(), m_rt) == "1";
-        const bool firstOk = CheckNumber(m_surface.field1(), m_rt) == "1";
+        const bool secondOk = CheckNumber(second, m_rt) == "1";
+        const bool firstOk = CheckNumber(first, m_rt) == "1";
         if (secondOk && firstOk)
-            m_surface.setResult(calculate(operation, m_surface.field1(), m_surface.field2(), m_rt));
+            m_surface.setResult(calculate(operation, std::move(first), std::move(second), m_rt));
     });
     endFrame();
 }
@@ -119,13 +122,14 @@ bool Commands::powerSteps() {
     // One multiplication of the running value by the base per pass; pass k
     // leaves the base raised to k + 1. Exponents 0 and 1 make no pass.
     const std::int64_t power = exponentValue(exponent);
-    std::string accumulator = base;
-    for (std::int64_t pass = 1; pass < power && !powerCanceled(); ++pass) {
+    RepeatedProduct accumulator(base);
+    std::int64_t pass = 1;
+    for (; pass < power && !powerCanceled(); ++pass) {
         m_surface.setStatus(text::kPowerPass + runtime::writeNumberSigned(static_cast<double>(pass)));
-        std::string multiplicand = base;
-        accumulator = MultiplyNumbers(accumulator, multiplicand);
+        accumulator.multiplyOnce();
     }
-    m_surface.setResult(accumulator);
+    // Without a pass the value is Field1's text as typed.
+    m_surface.setResult(pass == 1 ? base : accumulator.text());
     if (!powerCanceled())
         return false;
     m_rt.msgBox(text::kPowerCanceled, runtime::kStyleOkOnly);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "calculator/frm_main.h"
+#include "runtime/large_pages.h"
 #include "runtime/qt_runtime.h"
 
 namespace {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         const QCoreApplication app(argc, argv);  // no display needed
         return printPaths(helpFilePath(), shippedFile(VANTOREL_ICON_SOURCE, VANTOREL_ICON_FROM_PROGRAM));
     }
+    vantorel::runtime::preferLargePages(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));

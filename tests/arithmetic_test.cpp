@@ -210,3 +210,29 @@ TEST(CheckNumber, AcceptsNumberTextsAndReportsEachFault) {
 
 }  // namespace
 }  // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// Each pass of a power gives the text that multiplying the previous text by
+// the base gives, for bases with and without decimals, zeros, and bases long
+// enough for the transforms.
+TEST(RepeatedProduct, EachPassMatchesMultiplyingTheText) {
+    const std::string longBase = "9." + std::string(5000, '9') + "1";
+    const std::string bases[] = {"2", "1.5", "2.50", "007.50", "0", "0.0", ".", "10", "5.", ".25", "1.3",
+                                 "123456789", std::string(120, '9'), longBase};
+    for (const std::string& base : bases) {
+        RepeatedProduct power(base);
+        std::string expected = base;
+        const int passes = base.size() > 1000 ? 3 : 12;
+        for (int pass = 1; pass <= passes; ++pass) {
+            power.multiplyOnce();
+            std::string factor = base;
+            expected = MultiplyNumbers(expected, factor);
+            ASSERT_EQ(power.text(), expected) << base.substr(0, 20) << " pass " << pass;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantorel

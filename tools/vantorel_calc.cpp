@@ -8,16 +8,18 @@
 // The text the result field would show goes to standard output with one
 // newline (nothing when the field would keep its text); each message box is a
 // line "message: TEXT" on standard error. Exit status 0 when the command ran.
+#include <malloc.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "calculator/commands.h"
+#include "runtime/large_pages.h"
 #include "runtime/stream_runtime.h"
 
 namespace {
@@ -47,14 +49,17 @@ private:
 std::optional<std::string> fieldText(const std::string& argument) {
     if (argument.empty() || argument.front() != '@')
         return argument;
-    std::ifstream file(argument.substr(1), std::ios::binary);
+    std::ifstream file(argument.substr(1), std::ios::binary | std::ios::ate);
     if (!file)
         return std::nullopt;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad())
+    const std::streamoff size = file.tellg();
+    if (size < 0)
         return std::nullopt;
-    return std::move(contents).str();
+    std::string contents(static_cast<size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(contents.data(), size))
+        return std::nullopt;
+    return contents;
 }
 
 int usage() {
@@ -66,6 +71,11 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vantorel::runtime::preferLargePages(argv);
+    // Large texts come and go: keep freed memory for the next one instead of
+    // handing it back and faulting it in again.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (argc < 4 || argc > 5)
         return usage();
     const std::string op = argv[1];

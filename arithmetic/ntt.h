@@ -1,0 +1,44 @@
+// Internal to the arithmetic: multiplication of long limb arrays by
+// number-theoretic transforms.
+//
+// The limbs (base 10^9) are the coefficients of two polynomials; their
+// product's coefficients are computed exactly modulo three primes below 2^30
+// and put together by Chinese remaindering. A coefficient is a sum of at most
+// min(un, vn) products below 10^18, so with at most 2^22 terms it stays below
+// 4.2 * 10^24, well under the primes' product (about 7.9 * 10^25): the
+// remaindering is exact for every length the transforms take.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "limbs.h"
+
+namespace vantorel::detail::ntt {
+
+// The longest product, in limbs, one set of transforms computes (the first
+// prime, 119 * 2^23 + 1, has roots of unity of order 2^23).
+inline constexpr size_t kMaxLength = size_t{1} << 23;
+
+// rp[0, un + vn) = up * vp. Requires un, vn >= 1 and un + vn - 1 <= kMaxLength;
+// rp overlaps neither operand.
+void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
+
+// A factor whose transforms are kept, for multiplying many numbers by it: the
+// power multiplies its running value by the same base once per pass. The
+// transforms of each length are made on first use.
+class PreparedFactor {
+public:
+    explicit PreparedFactor(std::vector<Limb> limbs);
+    const std::vector<Limb>& limbs() const { return m_limbs; }
+    // rp[0, un + size) = up * factor, with the same requirements as multiply.
+    void multiply(Limb* rp, const Limb* up, size_t un);
+
+private:
+    std::vector<Limb> m_limbs;
+    size_t m_length = 0;                  // the transform length kept
+    std::vector<std::uint32_t> m_transforms[3];
+};
+
+}  // namespace vantorel::detail::ntt

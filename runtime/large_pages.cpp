@@ -1,0 +1,26 @@
+#include "large_pages.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace vantorel::runtime {
+
+void preferLargePages(char** argv) {
+    if (std::getenv("VANTOREL_RESTARTED")) {
+        // The C library read the setting at start: programs started from
+        // here (System Info) get the environment as the user had it.
+        unsetenv("VANTOREL_RESTARTED");
+        unsetenv("GLIBC_TUNABLES");
+        return;
+    }
+    if (std::getenv("GLIBC_TUNABLES"))
+        return;
+    setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 0);
+    setenv("VANTOREL_RESTARTED", "1", 1);
+    execv("/proc/self/exe", argv);
+    // Still here: run as we are.
+    unsetenv("GLIBC_TUNABLES");
+}
+
+}  // namespace vantorel::runtime

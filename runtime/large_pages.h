@@ -1,0 +1,13 @@
+// Numbers of millions of digits live in buffers of megabytes, and on many
+// machines faulting in such a buffer 4 KiB at a time costs more than the
+// arithmetic on it. The C library can back its heap with transparent huge
+// pages, but only when told so before the program starts: this restarts the
+// program once with that setting (glibc.malloc.hugetlb=1). Nothing changes
+// when the user set GLIBC_TUNABLES already, or when the restart fails.
+#pragma once
+
+namespace vantorel::runtime {
+
+void preferLargePages(char** argv);
+
+}  // namespace vantorel::runtime
