@@ -84,7 +84,11 @@ std::string divideLong(const std::string& a, const std::string& b, size_t decima
         numerator.assign(decimals / detail::kLimbDigits, 0);
         numerator.insert(numerator.end(), head.begin(), head.end());
     }
-    const std::vector<Limb> quotient = detail::divide(numerator, detail::toLimbs(b));
+    const std::vector<Limb> divisor = detail::toLimbs(b);
+    const bool longQuotient = numerator.size() >= divisor.size() + detail::kNewtonThreshold;
+    const std::vector<Limb> quotient = divisor.size() >= detail::kNewtonThreshold && longQuotient
+                                           ? detail::divideNewton(numerator, divisor)
+                                           : detail::divide(numerator, divisor);
     return formatQuotient(detail::toDigits(quotient), decimals);
 }
 

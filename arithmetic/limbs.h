@@ -50,7 +50,21 @@ void multiplyInPieces(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_
 // The product of two normalised numbers, normalised.
 std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v);
 
-// floor(u / v) of two normalised numbers, normalised. Requires v != 0.
+// floor(u / v) of two normalised numbers, normalised, by long division (one
+// pass for a one-limb divisor). Requires v != 0.
 std::vector<Limb> divide(std::span<const Limb> u, std::span<const Limb> v);
+
+// The same through Newton's iteration for the divisor's reciprocal and the
+// fast product (newton.cpp): for long divisors and quotients.
+std::vector<Limb> divideNewton(std::span<const Limb> u, std::span<const Limb> v);
+
+// Divisor and quotient both at least this many limbs go to divideNewton
+// (measured by bench/arithmetic_bench's BM_DivideNumbers).
+inline constexpr size_t kNewtonThreshold = 1000;
+// Reciprocals of at most this many limbs come from long division.
+inline constexpr size_t kNewtonBaseLimbs = 64;
+// A quotient the reciprocal left further off than this is redone by long
+// division (never seen: the iteration is good to a few units).
+inline constexpr int kNewtonMaxCorrections = 32;
 
 }  // namespace vantorel::detail

@@ -102,3 +102,48 @@ TEST(Transforms, APreparedFactorKeepsGivingTheSameProducts) {
 
 }  // namespace
 }  // namespace vantorel::detail
+
+namespace vantorel::detail {
+namespace {
+
+// Newton's division against long division, with remainders at both ends of
+// their range and divisors that make the reciprocal's rounding matter.
+TEST(NewtonDivision, AgreesWithLongDivision) {
+    std::mt19937_64 random(99);
+    struct Size {
+        size_t numerator, divisor;
+    };
+    const Size sizes[] = {{130, 64}, {200, 65}, {400, 66}, {1000, 300}, {2100, 1000}, {3001, 1500}, {1500, 1499}};
+    for (const Shape shape : {Shape::Random, Shape::Nines, Shape::Sparse}) {
+        for (const Size size : sizes) {
+            const std::vector<Limb> d = limbs(size.divisor, shape, random);
+            const std::vector<Limb> q = limbs(size.numerator - size.divisor, Shape::Random, random);
+            // n = q d + r for r = 0, 1 and d - 1.
+            std::vector<Limb> qd(q.size() + d.size());
+            multiplyInto(qd.data(), q.data(), q.size(), d.data(), d.size());
+            normalise(qd);
+            std::vector<std::vector<Limb>> numerators = {qd, limbs(size.numerator, shape, random)};
+            std::vector<Limb> plusOne = qd;
+            for (size_t i = 0; i < plusOne.size() && ++plusOne[i] == kBase; ++i)
+                plusOne[i] = 0;
+            numerators.push_back(plusOne);
+            std::vector<Limb> minusOne = qd;
+            for (size_t i = 0; i < minusOne.size() && minusOne[i]-- == 0; ++i)
+                minusOne[i] = kBase - 1;
+            normalise(minusOne);
+            numerators.push_back(minusOne);
+            for (const auto& n : numerators)
+                ASSERT_EQ(divideNewton(n, d), divide(n, d)) << show(n) << " / " << show(d);
+        }
+    }
+    // A divisor that is a power of the base, and one just below.
+    std::vector<Limb> power(1200, 0);
+    power.back() = 1;
+    std::vector<Limb> below(1199, kBase - 1);
+    const std::vector<Limb> n = limbs(3000, Shape::Random, random);
+    EXPECT_EQ(divideNewton(n, power), divide(n, power));
+    EXPECT_EQ(divideNewton(n, below), divide(n, below));
+}
+
+}  // namespace
+}  // namespace vantorel::detail
