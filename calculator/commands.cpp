@@ -129,7 +129,7 @@ bool Commands::powerSteps() {
         accumulator.multiplyOnce();
     }
     // Without a pass the value is Field1's text as typed.
-    m_surface.setResult(pass == 1 ? base : accumulator.text());
+    m_surface.setResult(pass == 1 ? std::string(base) : accumulator.text());
     if (!powerCanceled())
         return false;
     m_rt.msgBox(text::kPowerCanceled, runtime::kStyleOkOnly);

@@ -23,7 +23,8 @@ public:
     virtual std::string field2() = 0;
     virtual std::string resultText() = 0;
     virtual void setField1(const std::string& text) = 0;
-    virtual void setResult(const std::string& text) = 0;
+    // Takes the text: a result of millions of digits is moved, not copied.
+    virtual void setResult(std::string text) = 0;
     // The status line's text, repainted at once.
     virtual void setStatus(const std::string& text) = 0;
     virtual void setPointer(int pointer) = 0;

@@ -107,7 +107,7 @@ public:
     std::string field2() override { return text(w.zahl2); }
     std::string resultText() override { return text(w.result); }
     void setField1(const std::string& value) override { setText(w.zahl1, value); }
-    void setResult(const std::string& value) override { setText(w.result, value); }
+    void setResult(std::string value) override { setText(w.result, std::move(value)); }
     void setStatus(const std::string& value) override {
         w.m_ui.call([&w = w, value] {
             const QString status = QString::fromStdString(value);
@@ -126,8 +126,8 @@ private:
     std::string text(QPlainTextEdit* field) {
         return w.m_ui.call([field] { return field->toPlainText().toStdString(); });
     }
-    void setText(QPlainTextEdit* field, const std::string& value) {
-        w.m_ui.call([field, value] { field->setPlainText(QString::fromStdString(value)); });
+    void setText(QPlainTextEdit* field, std::string value) {
+        w.m_ui.call([field, value = std::move(value)] { field->setPlainText(QString::fromStdString(value)); });
     }
 
     frmMain& w;

@@ -32,7 +32,7 @@ public:
     std::string field2() override { return m_field2; }
     std::string resultText() override { return m_result.value_or(""); }
     void setField1(const std::string& text) override { m_field1 = text; }
-    void setResult(const std::string& text) override { m_result = text; }
+    void setResult(std::string text) override { m_result = std::move(text); }
     void setStatus(const std::string&) override {}
     void setPointer(int) override {}
     void setImageVisible(bool) override {}

@@ -236,3 +236,46 @@ TEST(RepeatedProduct, EachPassMatchesMultiplyingTheText) {
 
 }  // namespace
 }  // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// Results too long for the slow reference, against values known in full or
+// by their ends and length (from an independent big-integer computation).
+TEST(LargeResults, KnownValues) {
+    struct Power {
+        const char* base;
+        int exponent;
+        size_t length;
+        const char* head;
+        const char* tail;
+    };
+    const Power powers[] = {
+        {"123456789", 9999, 80908, "114355410058202023034874395094", "070389303911535272947379290109"},
+        {"7", 9999, 8451, "136553269382062995753888031333", "264170828758935601930400857143"},
+    };
+    for (const Power& p : powers) {
+        RepeatedProduct power(p.base);
+        for (int pass = 1; pass < p.exponent; ++pass)
+            power.multiplyOnce();
+        const std::string text = power.text();
+        EXPECT_EQ(text.size(), p.length) << p.base;
+        EXPECT_EQ(text.substr(0, 30), p.head) << p.base;
+        EXPECT_EQ(text.substr(text.size() - 30), p.tail) << p.base;
+    }
+
+    // (10^n - 1)^2 = 10^2n - 2 * 10^n + 1, through the transforms.
+    const size_t n = 1'000'000;
+    std::string a(n, '9');
+    std::string b = a;
+    const std::string square = MultiplyNumbers(a, b);
+    EXPECT_EQ(square, std::string(n - 1, '9') + "8" + std::string(n - 1, '0') + "1");
+
+    // And back: the square divided by 10^n - 1 gives it again, with zeros for decimals.
+    runtime::ScriptedRuntime rt;
+    rt.answer("3");
+    EXPECT_EQ(DivideNumbers(square, std::string(n, '9'), rt), std::string(n, '9') + ".000");
+}
+
+}  // namespace
+}  // namespace vantorel

@@ -24,7 +24,7 @@ public:
         m_field1 = text;
         m_log.push_back("field1 " + text);
     }
-    void setResult(const std::string& text) override {
+    void setResult(std::string text) override {
         m_result = text;
         m_log.push_back("result " + text);
     }

@@ -31,7 +31,7 @@ public:
     std::string field2() override { return b; }
     std::string resultText() override { return result; }
     void setField1(const std::string& text) override { a = text; }
-    void setResult(const std::string& text) override { result = text; }
+    void setResult(std::string text) override { result = text; }
     void setStatus(const std::string& text) override { status = text; }
     void setPointer(int value) override { pointer = value; }
     void setImageVisible(bool visible) override { image = visible; }

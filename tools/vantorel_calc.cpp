@@ -10,13 +10,18 @@
 // line "message: TEXT" on standard error. Exit status 0 when the command ran.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "calculator/commands.h"
 #include "runtime/large_pages.h"
@@ -25,16 +30,17 @@
 namespace {
 
 // The fields are given; the result is kept for printing; the status line,
-// pointer and picture have nothing to show.
+// pointer and picture have nothing to show. The tool runs one command, which
+// reads each field once: the texts are handed over rather than copied.
 class ToolSurface : public vantorel::Surface {
 public:
     ToolSurface(std::string field1, std::string field2)
         : m_field1(std::move(field1)), m_field2(std::move(field2)) {}
-    std::string field1() override { return m_field1; }
-    std::string field2() override { return m_field2; }
+    std::string field1() override { return std::exchange(m_field1, std::string()); }
+    std::string field2() override { return std::exchange(m_field2, std::string()); }
     std::string resultText() override { return m_result.value_or(std::string()); }
     void setField1(const std::string& text) override { m_field1 = text; }
-    void setResult(const std::string& text) override { m_result = text; }
+    void setResult(std::string text) override { m_result = std::move(text); }
     void setStatus(const std::string&) override {}
     void setPointer(int) override {}
     void setImageVisible(bool) override {}
@@ -70,8 +76,23 @@ int usage() {
 
 }  // namespace
 
+// Whether the command may handle texts of many megabytes: then huge pages pay
+// for the restart they take (a few milliseconds).
+bool largeWork(int argc, char** argv) {
+    constexpr std::uintmax_t kLarge = 1 << 20;
+    std::uintmax_t input = 0;
+    for (int k = 2; k < std::min(argc, 4); ++k) {
+        std::error_code error;
+        input += argv[k][0] == '@' ? std::filesystem::file_size(argv[k] + 1, error) : std::strlen(argv[k]);
+    }
+    const std::string_view op = argc > 1 ? argv[1] : "";
+    const bool manyDecimals = op == "div" && argc == 5 && std::strtod(argv[4], nullptr) > 10.0 * kLarge;
+    return input > kLarge || op == "pow" || manyDecimals;
+}
+
 int main(int argc, char** argv) {
-    vantorel::runtime::preferLargePages(argv);
+    if (largeWork(argc, argv))
+        vantorel::runtime::preferLargePages(argv);
     // Large texts come and go: keep freed memory for the next one instead of
     // handing it back and faulting it in again.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
