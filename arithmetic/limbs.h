@@ -59,8 +59,8 @@ std::vector<Limb> divide(std::span<const Limb> u, std::span<const Limb> v);
 std::vector<Limb> divideNewton(std::span<const Limb> u, std::span<const Limb> v);
 
 // Divisor and quotient both at least this many limbs go to divideNewton
-// (measured by bench/arithmetic_bench's BM_DivideNumbers).
-inline constexpr size_t kNewtonThreshold = 1000;
+// (measured by bench/arithmetic_bench's BM_DivideLimbs).
+inline constexpr size_t kNewtonThreshold = 200;
 // Reciprocals of at most this many limbs come from long division.
 inline constexpr size_t kNewtonBaseLimbs = 64;
 // A quotient the reciprocal left further off than this is redone by long

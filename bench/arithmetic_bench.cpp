@@ -99,3 +99,22 @@ BENCHMARK(BM_MultiplyLimbs)
     ->ArgsProduct({{50, 100, 200, 400, 800, 1600, 3200}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 }  // namespace
+
+// Long division against Newton's reciprocal: a 2n-limb number by an n-limb
+// divisor, where kNewtonThreshold sits.
+namespace {
+void BM_DivideLimbs(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const auto u = randomLimbs(2 * n, 3);
+    auto v = randomLimbs(n, 4);
+    v.back() = v.back() ? v.back() : 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(state.range(1) == 0 ? vantorel::detail::divide(u, v)
+                                                     : vantorel::detail::divideNewton(u, v));
+    }
+}
+BENCHMARK(BM_DivideLimbs)
+    ->ArgNames({"limbs", "newton"})
+    ->ArgsProduct({{125, 250, 500, 1000, 2000, 4000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+}  // namespace
