@@ -164,10 +164,3 @@ TEST_F(About, GetKeyValueReadsTextsAndNumbers) {
 
 }  // namespace
 }  // namespace vantorel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

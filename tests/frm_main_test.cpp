@@ -454,10 +454,3 @@ TEST_F(Window, ExitSavesThePlacement) {
 
 }  // namespace
 }  // namespace vantorel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTemporaryDir>
@@ -155,11 +154,3 @@ TEST(ClosingDuringAMessage, TheCommandEndsAndTheWindowCloses) {
 
 }  // namespace
 }  // namespace vantorel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
