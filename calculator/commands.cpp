@@ -13,9 +13,9 @@ namespace {
 std::string calculate(Operation operation, std::string a, std::string b, runtime::Runtime& rt) {
     switch (operation) {
     case Operation::Add:
-        return AddNumbers(a, b);
+        return AddNumbers(std::move(a), std::move(b));
     case Operation::Subtract:
-        return SubtractNumbers(a, b);
+        return SubtractNumbers(std::move(a), std::move(b));
     case Operation::Multiply:
         return MultiplyNumbers(a, b);
     case Operation::Divide:
