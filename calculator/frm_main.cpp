@@ -123,10 +123,10 @@ public:
     }
 
 private:
-    std::string text(QPlainTextEdit* field) {
+    std::string text(BigTextEdit* field) {
         return w.m_ui.call([field] { return field->toPlainText().toStdString(); });
     }
-    void setText(QPlainTextEdit* field, std::string value) {
+    void setText(BigTextEdit* field, std::string value) {
         w.m_ui.call([field, value = std::move(value)] { field->setPlainText(QString::fromStdString(value)); });
     }
 
@@ -256,14 +256,10 @@ void frmMain::buildControls() {
             multi = button;
     }
     for (const FieldLayout& layout : kFields) {
-        auto* field = new QPlainTextEdit(QString::fromUtf8(layout.text), m_client);
+        // Wraps anywhere (a number has no spaces), scrolls vertically, Tab moves the focus.
+        auto* field = new BigTextEdit(QString::fromUtf8(layout.text), m_client);
         field->setObjectName(QString::fromUtf8(layout.name));
         field->setGeometry(m_twips.rect(layout.left, layout.top, layout.width, layout.height));
-        field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        field->setWordWrapMode(QTextOption::WrapAnywhere);  // a number has no spaces
-        field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        field->setTabChangesFocus(true);
         if (QLatin1String(layout.name) == QLatin1String("zahl1"))
             zahl1 = field;
         else if (QLatin1String(layout.name) == QLatin1String("zahl2"))
@@ -275,7 +271,7 @@ void frmMain::buildControls() {
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
     sbStatusBar->setAutoFillBackground(true);
 
-    for (QPlainTextEdit* field : {zahl1, zahl2, result})
+    for (BigTextEdit* field : {zahl1, zahl2, result})
         field->installEventFilter(this);
     connect(addition, &QPushButton::clicked, this, &frmMain::addition_Click);
     connect(subtraktion, &QPushButton::clicked, this, &frmMain::subtraktion_Click);
@@ -384,7 +380,7 @@ void frmMain::zahl2_GotFocus() { Image1->setVisible(false); }
 void frmMain::runCommand(std::function<void(Commands&)> command) {
     if (m_worker || m_ui.closing())
         return;  // one command at a time
-    for (QPlainTextEdit* field : {zahl1, zahl2, result})
+    for (BigTextEdit* field : {zahl1, zahl2, result})
         field->setReadOnly(true);
     m_worker = QThread::create([this, command = std::move(command)] { command(*m_commands); });
     connect(m_worker, &QThread::finished, this, &frmMain::onCommandFinished);
@@ -395,7 +391,7 @@ void frmMain::onCommandFinished() {
     m_worker->wait();
     delete m_worker;
     m_worker = nullptr;
-    for (QPlainTextEdit* field : {zahl1, zahl2, result})
+    for (BigTextEdit* field : {zahl1, zahl2, result})
         field->setReadOnly(false);
     emit commandFinished();
 }
@@ -446,9 +442,9 @@ void frmMain::mnuFilePrint_Click() { m_rt.msgBox(text::kPrintPlaceholder, runtim
 
 // Only the three fields have a selection; with any other control focused the
 // clipboard commands do nothing.
-QPlainTextEdit* frmMain::focusedField() const {
+BigTextEdit* frmMain::focusedField() const {
     QWidget* focused = QApplication::focusWidget();
-    for (QPlainTextEdit* field : {zahl1, zahl2, result}) {
+    for (BigTextEdit* field : {zahl1, zahl2, result}) {
         if (focused == field)
             return field;
     }
@@ -456,30 +452,27 @@ QPlainTextEdit* frmMain::focusedField() const {
 }
 
 namespace {
-std::string selectedText(const QPlainTextEdit* field) {
-    // The document separates lines with U+2029; the clipboard gets plain line breaks.
-    return field->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')).toStdString();
-}
+std::string selectedText(const BigTextEdit* field) { return field->selectedText().toStdString(); }
 }  // namespace
 
 void frmMain::mnuEditCopy_Click() {
-    if (QPlainTextEdit* field = focusedField())
+    if (BigTextEdit* field = focusedField())
         m_rt.setClipboardText(selectedText(field));
 }
 
 void frmMain::mnuEditCut_Click() {
-    QPlainTextEdit* field = focusedField();
+    BigTextEdit* field = focusedField();
     if (!field)
         return;
     m_rt.setClipboardText(selectedText(field));
     if (!field->isReadOnly())
-        field->textCursor().removeSelectedText();
+        field->removeSelectedText();
 }
 
 void frmMain::mnuEditPaste_Click() {
-    QPlainTextEdit* field = focusedField();
+    BigTextEdit* field = focusedField();
     if (field && !field->isReadOnly())
-        field->textCursor().insertText(QString::fromStdString(m_rt.clipboardText()));
+        field->insertText(QString::fromStdString(m_rt.clipboardText()));
 }
 
 void frmMain::showHelp(std::uint32_t command) {

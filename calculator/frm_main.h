@@ -10,12 +10,12 @@
 
 #include <QLabel>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QToolBar>
 
 #include <functional>
 #include <memory>
 
+#include "calculator/big_text_edit.h"
 #include "calculator/commands.h"
 #include "runtime/twips.h"
 #include "calculator/ui_runtime.h"
@@ -85,7 +85,7 @@ private:
     void runCommand(std::function<void(Commands&)> command);
     void onCommandFinished();
     void setPointer(int pointer);
-    QPlainTextEdit* focusedField() const;
+    BigTextEdit* focusedField() const;
     void showHelp(std::uint32_t command);
 
     runtime::Runtime& m_rt;
@@ -105,9 +105,9 @@ private:
     QLabel* Image1 = nullptr;
     QToolBar* tbToolBar = nullptr;
     StatusBar* sbStatusBar = nullptr;
-    QPlainTextEdit* zahl1 = nullptr;
-    QPlainTextEdit* zahl2 = nullptr;
-    QPlainTextEdit* result = nullptr;
+    BigTextEdit* zahl1 = nullptr;
+    BigTextEdit* zahl2 = nullptr;
+    BigTextEdit* result = nullptr;
     PictureButton* addition = nullptr;
     PictureButton* subtraktion = nullptr;
     PictureButton* multi = nullptr;

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -46,7 +45,7 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    QPlainTextEdit* field(const char* name) { return widget<QPlainTextEdit>(name); }
+    BigTextEdit* field(const char* name) { return widget<BigTextEdit>(name); }
     std::string text(const char* name) { return field(name)->toPlainText().toStdString(); }
     void fields(const std::string& a, const std::string& b) {
         field("zahl1")->setPlainText(QString::fromStdString(a));
@@ -332,12 +331,9 @@ TEST_F(Window, ToolbarPrintShowsThePlaceholder) {
 // Each clipboard command on a field with a selection, by menu, toolbar and keys.
 TEST_F(Window, ClipboardCommandsActOnTheFocusedFieldsSelection) {
     const auto select = [this](const char* name, int from, int to) {
-        QPlainTextEdit* target = field(name);
+        BigTextEdit* target = field(name);
         target->setFocus();
-        QTextCursor cursor = target->textCursor();
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        target->setTextCursor(cursor);
+        target->setSelection(from, to);
     };
     QToolBar* toolbar = widget<QToolBar>("tbToolBar");
     const auto toolbarButton = [toolbar](int index) { return toolbar->widgetForAction(toolbar->actions()[index]); };

@@ -113,8 +113,8 @@ TEST_F(ClosingWhileRunning, EachKindOfCommand) {
         rt.answer(c.answer);
         auto window = std::make_unique<frmMain>(rt);
         window->Show();
-        window->findChild<QPlainTextEdit*>("zahl1")->setPlainText(QString::fromStdString(c.a));
-        window->findChild<QPlainTextEdit*>("zahl2")->setPlainText(QString::fromStdString(c.b));
+        window->findChild<vantorel::BigTextEdit*>("zahl1")->setPlainText(QString::fromStdString(c.a));
+        window->findChild<vantorel::BigTextEdit*>("zahl2")->setPlainText(QString::fromStdString(c.b));
         QSignalSpy finished(window.get(), &frmMain::commandFinished);
         QTest::mouseClick(window->findChild<QWidget*>(c.button), Qt::LeftButton);
         window->close();
@@ -142,8 +142,8 @@ TEST(ClosingDuringAMessage, TheCommandEndsAndTheWindowCloses) {
     auto window = std::make_unique<frmMain>(rt);
     rt.window = window.get();
     window->Show();
-    window->findChild<QPlainTextEdit*>("zahl1")->setPlainText("1");
-    window->findChild<QPlainTextEdit*>("zahl2")->setPlainText("x");
+    window->findChild<vantorel::BigTextEdit*>("zahl1")->setPlainText("1");
+    window->findChild<vantorel::BigTextEdit*>("zahl2")->setPlainText("x");
     QSignalSpy finished(window.get(), &frmMain::commandFinished);
     QTest::mouseClick(window->findChild<QWidget*>("division"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(10'000));

@@ -1,0 +1,157 @@
+// A plain-text field for numbers of millions of digits: wraps anywhere at the
+// viewport's width, lays out and paints only the rows in view, and edits in
+// time independent of the text's length for a number of uniform-width digits.
+// The cut/copy/paste keys are left to the window's Edit menu, Tab moves the
+// focus. How the layout works is described at the top of big_text_edit.cpp.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <vector>
+
+namespace vantorel {
+
+class BigTextEdit : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit BigTextEdit(QWidget* parent = nullptr);
+    explicit BigTextEdit(const QString& text, QWidget* parent = nullptr);
+
+    // Replaces the whole text, puts the caret at its start and forgets the undo history.
+    void setPlainText(const QString& text);
+    QString toPlainText() const { return m_text; }
+
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+
+    bool hasSelection() const { return m_anchor != m_position; }
+    QString selectedText() const;
+    qsizetype cursorPosition() const { return m_position; }
+    qsizetype anchorPosition() const { return m_anchor; }
+    // Both are clamped to the text; the caret ends at position.
+    void setSelection(qsizetype anchor, qsizetype position);
+    void selectAll();
+
+    // Edits as a text cursor does: they work on a read-only field too, the
+    // read-only state only keeps the user's keys from editing. Both are undoable.
+    void removeSelectedText();
+    void insertText(const QString& text);  // replaces the selection, or inserts at the caret
+
+    bool isUndoAvailable() const { return !m_undo.empty(); }
+    void undo();
+    void redo();
+
+    // Rows of the current layout; for the tests and the status of a very long text.
+    qsizetype rowCount() const { return m_rowCount; }
+
+signals:
+    void textChanged();
+    void cursorPositionChanged();
+    void selectionChanged();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    // A stretch of characters of one advance width; newlines form runs of their own.
+    struct Run {
+        qsizetype start;
+        qsizetype length;
+        qreal advance;  // kNewline for a run of line breaks
+    };
+    // `count` rows whose starts are start, start + step, start + 2 step, ...
+    struct RowSpan {
+        qsizetype firstRow;
+        qsizetype start;
+        qsizetype step;
+        qsizetype count;
+    };
+    // One undoable change: at `position`, `removed` was replaced by `inserted`.
+    struct Edit {
+        qsizetype position;
+        QString removed;
+        QString inserted;
+        bool typing;  // consecutive typed characters merge into one step
+    };
+
+    void refreshFont();
+    qreal advance(QChar c);
+    void appendRuns(std::vector<Run>& runs, qsizetype from, qsizetype to);
+    void rebuildRuns();
+    void updateRuns(qsizetype from, qsizetype removed, qsizetype inserted);
+    void relayout();
+    qreal availableWidth() const;
+
+    qsizetype rowStart(qsizetype row) const;
+    qsizetype rowEnd(qsizetype row) const;         // start of the next row, or the text's end
+    qsizetype rowContentEnd(qsizetype row) const;  // rowEnd without the row's line break
+    qsizetype rowOfPosition(qsizetype position) const;
+    qsizetype caretRow() const;
+    qreal xInRow(qsizetype row, qsizetype position);
+    qsizetype positionInRow(qsizetype row, qreal x, bool* atRowEnd);
+    qsizetype positionAt(QPointF point, bool* atRowEnd);
+    int visibleRows() const;
+    qreal lineHeight() const;
+
+    void replace(qsizetype from, qsizetype to, const QString& text, bool typing);
+    void applyEdit(qsizetype from, qsizetype removedLength, const QString& text);
+    void moveCaret(qsizetype position, bool extend, bool atRowEnd = false, bool keepGoal = false);
+    void setCaretAndAnchor(qsizetype anchor, qsizetype position, bool atRowEnd);
+    void ensureCaretVisible();
+    void updateScrollBar();
+    void updateToolTip();
+    void restartBlink();
+    bool isClipboardKey(const QKeyEvent* event) const;
+    bool handlesKey(const QKeyEvent* event) const;
+
+    static constexpr qreal kNewline = -1;
+    static constexpr int kMargin = 4;
+    static constexpr int kToolTipThreshold = 60;
+    static constexpr std::size_t kUndoSteps = 100;
+    // Spare room in the text's buffer: an eighth of its length, at least a page.
+    static constexpr qsizetype kSpareDivisor = 8;
+    static constexpr qsizetype kSpareMinimum = 2048;
+
+    QString m_text;
+    std::vector<Run> m_runs;
+    std::vector<RowSpan> m_spans;
+    qsizetype m_rowCount = 1;
+    qreal m_layoutWidth = -1;
+
+    QFont m_paintFont;
+    qreal m_lineHeight = 1;
+    qreal m_ascent = 0;
+    std::array<qreal, 256> m_latin1Advances{};
+    QHash<char16_t, qreal> m_otherAdvances;
+
+    qsizetype m_anchor = 0;
+    qsizetype m_position = 0;
+    bool m_atRowEnd = false;  // a caret on a wrap point shows at the end of the upper row
+    qreal m_goalX = -1;       // the x Up/Down keep to; negative when unset
+    bool m_readOnly = false;
+
+    std::vector<Edit> m_undo;
+    std::vector<Edit> m_redo;
+
+    QTimer m_blinkTimer;
+    bool m_caretShown = false;
+};
+
+}  // namespace vantorel
