@@ -72,7 +72,12 @@ BigTextEdit::BigTextEdit(const QString& text, QWidget* parent) : QAbstractScroll
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
     connect(&m_blinkTimer, &QTimer::timeout, this, [this] {
-        m_caretShown = !m_caretShown;
+        if (m_sinceInput.elapsed() >= kBlinkTimeoutMs) {
+            m_blinkTimer.stop();  // a window left alone takes no processor time
+            m_caretShown = true;
+        } else {
+            m_caretShown = !m_caretShown;
+        }
         viewport()->update();
     });
     refreshFont();
@@ -87,20 +92,18 @@ void BigTextEdit::refreshFont() {
     const QFontMetricsF metrics(m_paintFont);
     m_lineHeight = std::max<qreal>(1, metrics.lineSpacing());
     m_ascent = metrics.ascent();
-    m_latin1Advances.fill(-1);
+    // Latin-1 covers every character of a number: measured once here, so that
+    // cutting a long text into runs is a table lookup per character.
+    for (std::size_t u = 0; u < m_latin1Advances.size(); ++u)
+        m_latin1Advances[u] = std::max<qreal>(0, metrics.horizontalAdvance(QChar(char16_t(u))));
+    m_latin1Advances['\n'] = kNewline;
     m_otherAdvances.clear();
 }
 
 qreal BigTextEdit::advance(QChar c) {
-    if (c == QLatin1Char('\n'))
-        return kNewline;
     const char16_t u = c.unicode();
-    if (u < m_latin1Advances.size()) {
-        qreal& cached = m_latin1Advances[u];
-        if (cached < 0)
-            cached = std::max<qreal>(0, QFontMetricsF(m_paintFont).horizontalAdvance(c));
-        return cached;
-    }
+    if (u < m_latin1Advances.size())
+        return m_latin1Advances[u];
     auto it = m_otherAdvances.constFind(u);
     if (it != m_otherAdvances.constEnd())
         return *it;
@@ -114,11 +117,14 @@ void BigTextEdit::appendRuns(std::vector<Run>& runs, qsizetype from, qsizetype t
     const QChar* data = m_text.constData();
     qsizetype i = from;
     while (i < to) {
-        const QChar c = data[i];
-        const qreal a = advance(c);
+        const qreal a = advance(data[i]);
         qsizetype j = i + 1;
-        while (j < to && data[j] == c)  // the common case: runs of one digit
+        while (j < to) {
+            const char16_t u = data[j].unicode();
+            if ((u < m_latin1Advances.size() ? m_latin1Advances[u] : advance(data[j])) != a)
+                break;
             ++j;
+        }
         if (!runs.empty() && runs.back().advance == a && runs.back().start + runs.back().length == i)
             runs.back().length += j - i;
         else
@@ -321,12 +327,13 @@ qsizetype BigTextEdit::positionAt(QPointF point, bool* atRowEnd) {
 
 // --- public interface -------------------------------------------------------
 
-void BigTextEdit::setPlainText(const QString& text) {
+void BigTextEdit::setPlainText(QString text) {
     const bool hadSelection = hasSelection();
-    // An own copy with room to grow, so that the first keystroke does not pay for it.
-    m_text = QString();
-    m_text.reserve(text.size() + text.size() / kSpareDivisor + kSpareMinimum);
-    m_text.append(text);
+    // Room to grow, so that the first keystroke does not pay for it. A text
+    // handed over unshared grows in place where the allocator can (a large
+    // block is remapped, not copied), so a long result is not held twice.
+    m_text = std::move(text);
+    m_text.reserve(m_text.size() + m_text.size() / kSpareDivisor + kSpareMinimum);
     rebuildRuns();
     relayout();
     m_undo.clear();
@@ -419,15 +426,22 @@ void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, const QStri
     const qsizetype oldSize = m_text.size();
     const qsizetype tail = oldSize - from - removedLength;
     const qsizetype newSize = oldSize - removedLength + text.size();
-    if (!m_text.isDetached() || newSize > m_text.capacity())
+    if (removedLength == oldSize) {
+        // All of it replaced (a paste over select all): the old text, likely
+        // shared with the undo step, is neither copied nor moved.
+        m_text = text;
         m_text.reserve(newSize + newSize / kSpareDivisor + kSpareMinimum);
-    if (newSize > oldSize)
-        m_text.resize(newSize);
-    QChar* data = m_text.data();
-    std::memmove(data + from + text.size(), data + from + removedLength, std::size_t(tail) * sizeof(QChar));
-    std::copy(text.begin(), text.end(), data + from);
-    if (newSize < oldSize)
-        m_text.resize(newSize);
+    } else {
+        if (!m_text.isDetached() || newSize > m_text.capacity())
+            m_text.reserve(newSize + newSize / kSpareDivisor + kSpareMinimum);
+        if (newSize > oldSize)
+            m_text.resize(newSize);
+        QChar* data = m_text.data();
+        std::memmove(data + from + text.size(), data + from + removedLength, std::size_t(tail) * sizeof(QChar));
+        std::copy(text.begin(), text.end(), data + from);
+        if (newSize < oldSize)
+            m_text.resize(newSize);
+    }
     updateRuns(from, removedLength, text.size());
     relayout();
     m_anchor = m_position = from + text.size();
@@ -493,13 +507,15 @@ void BigTextEdit::updateToolTip() {
         setToolTip(QString());
 }
 
-// The caret blinks only while the field has the focus; an idle field without it runs no timer.
+// The caret blinks while the field has the focus, until it has been left
+// alone for a while; then it stays shown and no timer runs.
 void BigTextEdit::restartBlink() {
     if (!hasFocus()) {
         m_blinkTimer.stop();
         return;
     }
     m_caretShown = true;
+    m_sinceInput.start();
     const int flashTime = QApplication::cursorFlashTime();
     if (flashTime > 0)
         m_blinkTimer.start(flashTime / 2);

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <array>
@@ -21,8 +22,9 @@ public:
     explicit BigTextEdit(QWidget* parent = nullptr);
     explicit BigTextEdit(const QString& text, QWidget* parent = nullptr);
 
-    // Replaces the whole text, puts the caret at its start and forgets the undo history.
-    void setPlainText(const QString& text);
+    // Replaces the whole text, puts the caret at its start and forgets the undo
+    // history. Hand a long text over with std::move: it is then not copied.
+    void setPlainText(QString text);
     QString toPlainText() const { return m_text; }
 
     bool isReadOnly() const { return m_readOnly; }
@@ -125,6 +127,7 @@ private:
     static constexpr int kMargin = 4;
     static constexpr int kToolTipThreshold = 60;
     static constexpr std::size_t kUndoSteps = 100;
+    static constexpr qint64 kBlinkTimeoutMs = 10'000;  // as desktops commonly stop a caret's blinking
     // Spare room in the text's buffer: an eighth of its length, at least a page.
     static constexpr qsizetype kSpareDivisor = 8;
     static constexpr qsizetype kSpareMinimum = 2048;
@@ -151,6 +154,7 @@ private:
     std::vector<Edit> m_redo;
 
     QTimer m_blinkTimer;
+    QElapsedTimer m_sinceInput;
     bool m_caretShown = false;
 };
 

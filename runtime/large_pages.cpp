@@ -1,5 +1,6 @@
 #include "large_pages.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,9 +17,16 @@ void preferLargePages(char** argv) {
     }
     if (std::getenv("GLIBC_TUNABLES"))
         return;
+    // The program's own file by its name, so that the process keeps its name
+    // ("exe" otherwise, which ps and pkill would show).
+    char program[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0)
+        return;
+    program[length] = '\0';
     setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 0);
     setenv("VANTOREL_RESTARTED", "1", 1);
-    execv("/proc/self/exe", argv);
+    execv(program, argv);
     // Still here: run as we are.
     unsetenv("GLIBC_TUNABLES");
 }

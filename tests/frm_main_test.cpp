@@ -376,6 +376,35 @@ TEST_F(Window, ClipboardCommandsActOnTheFocusedFieldsSelection) {
     EXPECT_TRUE(rt.messages().empty());
 }
 
+// Fields of a million digits travel whole through a command, "Result to Field1"
+// and the clipboard: the wrap adds nothing, nothing is shortened for display.
+TEST_F(Window, CommandsAndClipboardCarryAMillionDigits) {
+    const std::size_t n = 1'000'000;
+    fields(std::string(n, '9'), "1");
+    click("addition");
+    idle();
+    const std::string sum = "1" + std::string(n, '0');
+    EXPECT_TRUE(text("result") == sum);
+    EXPECT_GT(field("result")->rowCount(), 1000);
+    EXPECT_EQ(field("result")->toolTip(), "1,000,001 characters");
+
+    click("change");
+    EXPECT_TRUE(text("zahl1") == sum);
+
+    field("result")->setFocus();
+    field("result")->selectAll();
+    window->mnuEditCopy_Click();
+    EXPECT_TRUE(rt.clipboardText() == sum);
+    field("zahl2")->setFocus();
+    field("zahl2")->selectAll();
+    window->mnuEditPaste_Click();
+    EXPECT_TRUE(text("zahl2") == sum);
+    click("subtraktion");
+    idle();
+    EXPECT_EQ(text("result"), "");  // zero in the trimmed form
+    EXPECT_TRUE(rt.messages().empty());
+}
+
 TEST_F(Window, HelpWithoutAHelpFile) {
     rt.app().helpFile.clear();
     window->mnuHelpContents_Click();
