@@ -128,7 +128,7 @@ void otherProgramOwns(const std::string& text) {
     file.flush();
     // xclip goes to the background once it owns the selection.
     QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                             QStringLiteral("xclip -selection clipboard -i < '%1'").arg(file.fileName())});
+                                             QStringLiteral("xclip -selection clipboard -i < '%1' > /dev/null 2>&1").arg(file.fileName())});
 }
 
 // One control under test, as the steps reach it.
@@ -175,7 +175,8 @@ Results runSteps(Subject& s, qsizetype n) {
     r["Backspace"] = timed(s.field, [&] { QTest::keyClick(s.field, Qt::Key_Backspace); });
     s.placeCaret(0);
     r["type a digit at the start"] = timed(s.field, [&] { QTest::keyClick(s.field, Qt::Key_5); });
-    r["Delete"] = timed(s.field, [&] { QTest::keyClick(s.field, Qt::Key_Backspace); });
+    s.placeCaret(0);
+    r["Delete"] = timed(s.field, [&] { QTest::keyClick(s.field, Qt::Key_Delete); });
     r["select all"] = timed(s.field, [&] { QTest::keyClick(s.field, Qt::Key_A, Qt::ControlModifier); });
     r["peak memory growth / text bytes"] = double(peakResident() - before) / double(n);
     if (clipboardToolsAvailable()) {
@@ -300,5 +301,7 @@ int main(int argc, char** argv) {
         std::printf("\n");
         std::fflush(stdout);
     }
+    if (clipboardToolsAvailable())
+        QGuiApplication::clipboard()->clear();  // the last xclip ends when it loses the clipboard
     return 0;
 }

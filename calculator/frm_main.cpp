@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -271,8 +272,12 @@ void frmMain::buildControls() {
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
     sbStatusBar->setAutoFillBackground(true);
 
-    for (BigTextEdit* field : {zahl1, zahl2, result})
+    for (BigTextEdit* field : {zahl1, zahl2, result}) {
         field->installEventFilter(this);
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(field, &QWidget::customContextMenuRequested, this,
+                [this, field](QPoint at) { showFieldMenu(field, field->viewport()->mapToGlobal(at)); });
+    }
     connect(addition, &QPushButton::clicked, this, &frmMain::addition_Click);
     connect(subtraktion, &QPushButton::clicked, this, &frmMain::subtraktion_Click);
     connect(multi, &QPushButton::clicked, this, &frmMain::multi_Click);
@@ -473,6 +478,25 @@ void frmMain::mnuEditPaste_Click() {
     BigTextEdit* field = focusedField();
     if (field && !field->isReadOnly())
         field->insertText(QString::fromStdString(m_rt.clipboardText()));
+}
+
+// A field's context menu: the Edit menu's commands on that field, with what
+// else a text box offers.
+void frmMain::showFieldMenu(BigTextEdit* field, QPoint globalPos) {
+    field->setFocus(Qt::PopupFocusReason);
+    const bool editable = !field->isReadOnly();
+    const bool selected = field->hasSelection();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("fieldMenu"));
+    menu.addAction(tr("&Undo"), field, &BigTextEdit::undo)->setEnabled(editable && field->isUndoAvailable());
+    menu.addSeparator();
+    menu.addAction(tr("Cu&t"), this, &frmMain::mnuEditCut_Click)->setEnabled(editable && selected);
+    menu.addAction(tr("&Copy"), this, &frmMain::mnuEditCopy_Click)->setEnabled(selected);
+    menu.addAction(tr("&Paste"), this, &frmMain::mnuEditPaste_Click)->setEnabled(editable);
+    menu.addAction(tr("&Delete"), field, &BigTextEdit::removeSelectedText)->setEnabled(editable && selected);
+    menu.addSeparator();
+    menu.addAction(tr("Select &All"), field, &BigTextEdit::selectAll)->setEnabled(!field->toPlainText().isEmpty());
+    menu.exec(globalPos);
 }
 
 void frmMain::showHelp(std::uint32_t command) {

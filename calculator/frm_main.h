@@ -86,6 +86,7 @@ private:
     void onCommandFinished();
     void setPointer(int pointer);
     BigTextEdit* focusedField() const;
+    void showFieldMenu(BigTextEdit* field, QPoint globalPos);
     void showHelp(std::uint32_t command);
 
     runtime::Runtime& m_rt;

@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +19,7 @@
 #include <QToolBar>
 
 #include <cmath>
+#include <map>
 
 #include "about/frm_about.h"
 #include "calculator/frm_main.h"
@@ -403,6 +406,38 @@ TEST_F(Window, CommandsAndClipboardCarryAMillionDigits) {
     idle();
     EXPECT_EQ(text("result"), "");  // zero in the trimmed form
     EXPECT_TRUE(rt.messages().empty());
+}
+
+// Right-clicking a field offers the Edit menu's commands on that field.
+TEST_F(Window, FieldContextMenuOffersTheEditCommands) {
+    BigTextEdit* zahl2 = field("zahl2");
+    zahl2->setPlainText("6789");
+    zahl2->setSelection(1, 3);
+    std::map<QString, bool> offered;  // caption -> enabled
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                offered[action->text()] = action->isEnabled();
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == "Cu&t")
+                action->trigger();
+        }
+        menu->close();
+    });
+    const QPoint at(5, 5);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, zahl2->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(zahl2->viewport(), &rightClick);
+    EXPECT_EQ(offered, (std::map<QString, bool>{{"&Undo", false},
+                                                 {"Cu&t", true},
+                                                 {"&Copy", true},
+                                                 {"&Paste", true},
+                                                 {"&Delete", true},
+                                                 {"Select &All", true}}));
+    EXPECT_EQ(rt.clipboardText(), "78");
+    EXPECT_EQ(text("zahl2"), "69");
 }
 
 TEST_F(Window, HelpWithoutAHelpFile) {
