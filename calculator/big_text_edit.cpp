@@ -375,10 +375,10 @@ void BigTextEdit::removeSelectedText() {
         replace(std::min(m_anchor, m_position), std::max(m_anchor, m_position), QString(), false);
 }
 
-void BigTextEdit::insertText(const QString& text) {
+void BigTextEdit::insertText(QString text) {
     if (text.isEmpty() && !hasSelection())
         return;
-    replace(std::min(m_anchor, m_position), std::max(m_anchor, m_position), text, false);
+    replace(std::min(m_anchor, m_position), std::max(m_anchor, m_position), std::move(text), false);
 }
 
 void BigTextEdit::undo() {
@@ -386,7 +386,7 @@ void BigTextEdit::undo() {
         return;
     Edit edit = std::move(m_undo.back());
     m_undo.pop_back();
-    applyEdit(edit.position, edit.inserted.size(), edit.removed);
+    swapBack(edit);
     edit.typing = false;
     m_redo.push_back(std::move(edit));
 }
@@ -396,28 +396,38 @@ void BigTextEdit::redo() {
         return;
     Edit edit = std::move(m_redo.back());
     m_redo.pop_back();
-    applyEdit(edit.position, edit.removed.size(), edit.inserted);
+    swapBack(edit);
     m_undo.push_back(std::move(edit));
+}
+
+// Puts edit.text back in place of the edit.length characters at edit.position,
+// and keeps what they were, so that the step can be taken the other way.
+void BigTextEdit::swapBack(Edit& edit) {
+    QString current = m_text.mid(edit.position, edit.length);  // all of it: shared, not copied
+    const qsizetype restored = edit.text.size();
+    applyEdit(edit.position, edit.length, std::move(edit.text));
+    edit.text = std::move(current);
+    edit.length = restored;
 }
 
 // --- editing ----------------------------------------------------------------
 
-void BigTextEdit::replace(qsizetype from, qsizetype to, const QString& text, bool typing) {
-    QString removed = m_text.mid(from, to - from);
-    if (typing && removed.isEmpty() && !m_undo.empty() && m_undo.back().typing &&
-        m_undo.back().position + m_undo.back().inserted.size() == from) {
-        m_undo.back().inserted += text;
+void BigTextEdit::replace(qsizetype from, qsizetype to, QString text, bool typing) {
+    if (typing && from == to && !m_undo.empty() && m_undo.back().typing &&
+        m_undo.back().position + m_undo.back().length == from) {
+        m_undo.back().length += text.size();
     } else {
-        m_undo.push_back({from, std::move(removed), text, typing});
+        m_undo.push_back({from, m_text.mid(from, to - from), text.size(), typing});
         if (m_undo.size() > kUndoSteps)
             m_undo.erase(m_undo.begin());
     }
     m_redo.clear();
-    applyEdit(from, to - from, text);
+    applyEdit(from, to - from, std::move(text));
 }
 
-void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, const QString& text) {
+void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, QString text) {
     const bool hadSelection = hasSelection();
+    const qsizetype inserted = text.size();
     const qsizetype oldPosition = m_position;
     // The tail moves in place; the buffer is reallocated only when shared or full,
     // and then with room for an eighth more, so reallocations stay rare.
@@ -425,11 +435,12 @@ void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, const QStri
     // text, and replace() whenever the text grows: both cost a copy of it all.)
     const qsizetype oldSize = m_text.size();
     const qsizetype tail = oldSize - from - removedLength;
-    const qsizetype newSize = oldSize - removedLength + text.size();
+    const qsizetype newSize = oldSize - removedLength + inserted;
     if (removedLength == oldSize) {
         // All of it replaced (a paste over select all): the old text, likely
-        // shared with the undo step, is neither copied nor moved.
-        m_text = text;
+        // kept by the undo step, is neither copied nor moved, and the new one
+        // grows in place when it was handed over unshared.
+        m_text = std::move(text);
         m_text.reserve(newSize + newSize / kSpareDivisor + kSpareMinimum);
     } else {
         if (!m_text.isDetached() || newSize > m_text.capacity())
@@ -442,9 +453,9 @@ void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, const QStri
         if (newSize < oldSize)
             m_text.resize(newSize);
     }
-    updateRuns(from, removedLength, text.size());
+    updateRuns(from, removedLength, inserted);
     relayout();
-    m_anchor = m_position = from + text.size();
+    m_anchor = m_position = from + inserted;
     m_atRowEnd = false;
     m_goalX = -1;
     updateScrollBar();

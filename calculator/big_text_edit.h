@@ -41,7 +41,7 @@ public:
     // Edits as a text cursor does: they work on a read-only field too, the
     // read-only state only keeps the user's keys from editing. Both are undoable.
     void removeSelectedText();
-    void insertText(const QString& text);  // replaces the selection, or inserts at the caret
+    void insertText(QString text);  // replaces the selection, or inserts at the caret
 
     bool isUndoAvailable() const { return !m_undo.empty(); }
     void undo();
@@ -85,11 +85,14 @@ private:
         qsizetype step;
         qsizetype count;
     };
-    // One undoable change: at `position`, `removed` was replaced by `inserted`.
+    // One step of the undo (or redo) history: taking it puts `text` back in
+    // place of the `length` characters at `position`. What those characters
+    // are need not be kept: while the step is next in its history, they are
+    // in the text.
     struct Edit {
         qsizetype position;
-        QString removed;
-        QString inserted;
+        QString text;
+        qsizetype length;
         bool typing;  // consecutive typed characters merge into one step
     };
 
@@ -112,8 +115,9 @@ private:
     int visibleRows() const;
     qreal lineHeight() const;
 
-    void replace(qsizetype from, qsizetype to, const QString& text, bool typing);
-    void applyEdit(qsizetype from, qsizetype removedLength, const QString& text);
+    void replace(qsizetype from, qsizetype to, QString text, bool typing);
+    void applyEdit(qsizetype from, qsizetype removedLength, QString text);
+    void swapBack(Edit& edit);
     void moveCaret(qsizetype position, bool extend, bool atRowEnd = false, bool keepGoal = false);
     void setCaretAndAnchor(qsizetype anchor, qsizetype position, bool atRowEnd);
     void ensureCaretVisible();
