@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 using vantorel::BigTextEdit;
@@ -347,6 +348,53 @@ TEST(BigTextEdit, RowsAfterEditsMatchAFreshLayout) {
         EXPECT_EQ(rowStarts(*edited), rowStarts(*fresh)) << step.name;
     }
     EXPECT_EQ(edited->toPlainText(), QStringLiteral("1.5"));
+}
+
+// The same on seeded random edits, with undo and redo among them: the text
+// must follow a plain model, and the rows a fresh layout.
+TEST(BigTextEdit, RandomEditsKeepTextAndRowsRight) {
+    const QString alphabet = QStringLiteral("0123456789.\nW-");
+    std::mt19937 random(20261213);
+    const auto pick = [&random](qsizetype limit) { return qsizetype(random() % std::uint32_t(limit + 1)); };
+    QString model;
+    for (int i = 0; i < 300; ++i)
+        model += alphabet.at(qsizetype(random() % 10));
+    auto field = makeField(model, 150);
+    std::vector<QString> undone;  // the model before each step still to undo
+    std::vector<QString> redone;
+    for (int step = 0; step < 400; ++step) {
+        const unsigned kind = random() % 8;
+        if (kind == 0 && !undone.empty()) {
+            field->undo();
+            redone.push_back(model);
+            model = undone.back();
+            undone.pop_back();
+        } else if (kind == 1 && !redone.empty()) {
+            field->redo();
+            undone.push_back(model);
+            model = redone.back();
+            redone.pop_back();
+        } else {
+            const qsizetype from = pick(model.size());
+            const qsizetype to = from + pick(std::min<qsizetype>(model.size() - from, kind == 2 ? model.size() : 5));
+            QString inserted;
+            for (qsizetype k = pick(kind == 3 ? 40 : 3); k > 0; --k)
+                inserted += alphabet.at(qsizetype(random() % std::uint32_t(alphabet.size())));
+            if (from == to && inserted.isEmpty())
+                continue;
+            field->setSelection(from, to);
+            field->insertText(inserted);
+            undone.push_back(model);
+            redone.clear();
+            model.replace(from, to - from, inserted);
+        }
+        ASSERT_EQ(field->toPlainText(), model) << "step " << step;
+        auto fresh = makeField(model, 150);
+        ASSERT_EQ(field->rowCount(), fresh->rowCount()) << "step " << step;
+        if (step % 40 == 0) {
+            ASSERT_EQ(rowStarts(*field), rowStarts(*fresh)) << "step " << step;
+        }
+    }
 }
 
 TEST(BigTextEdit, MouseClickAndShiftClickSelect) {
