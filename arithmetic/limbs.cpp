@@ -23,14 +23,22 @@ void writeNine(char* out, Limb value) {
 }
 
 // rp[0, n) = up[0, n) * f; returns the carry out. rp may equal up.
+// Each product up[i] * f (< 10^18) splits into its high and low limb on its
+// own; what links one step to the next is only the previous high limb and a
+// carry of 0 or 1 (low + high + carry < 2 * 10^9 + 1 fits a limb), so the
+// divisions run side by side instead of one after the other through the carry.
 Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
-    Wide carry = 0;
+    Limb high = 0;
+    Limb carry = 0;
     for (size_t i = 0; i < n; ++i) {
-        const Wide t = Wide{up[i]} * f + carry;
-        rp[i] = static_cast<Limb>(t % kBase);
-        carry = t / kBase;
+        const Wide t = Wide{up[i]} * f;
+        const Limb h = static_cast<Limb>(t / kBase);
+        const Limb sum = static_cast<Limb>(t - Wide{h} * kBase) + high + carry;
+        carry = sum >= kBase;
+        rp[i] = sum - carry * kBase;
+        high = h;
     }
-    return static_cast<Limb>(carry);
+    return high + carry;  // high <= (10^9 - 1)^2 / 10^9 < 10^9 - 1
 }
 
 // qp[0, un) = floor(up / d) for a single-limb divisor, in one pass.
