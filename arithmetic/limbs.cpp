@@ -3,31 +3,20 @@
 
 #include "ntt.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cassert>
 
 namespace vantorel::detail {
 
-namespace {
-
 using Wide = std::uint64_t;
 
-Limb digitValue(char c) { return c >= '0' && c <= '9' ? static_cast<Limb>(c - '0') : 0; }
-
-// Writes exactly nine digits of value (< 10^9), with leading zeros.
-void writeNine(char* out, Limb value) {
-    for (int k = kLimbDigits - 1; k >= 0; --k) {
-        out[k] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-}
-
-// rp[0, n) = up[0, n) * f; returns the carry out. rp may equal up.
 // Each product up[i] * f (< 10^18) splits into its high and low limb on its
 // own; what links one step to the next is only the previous high limb and a
 // carry of 0 or 1 (low + high + carry < 2 * 10^9 + 1 fits a limb), so the
 // divisions run side by side instead of one after the other through the carry.
-Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
+Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
     Limb high = 0;
     Limb carry = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -39,6 +28,109 @@ Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
         high = h;
     }
     return high + carry;  // high <= (10^9 - 1)^2 / 10^9 < 10^9 - 1
+}
+
+// Eight limbs a step. Per lane: t = u * f exactly in 64 bits; the quotient by
+// 10^9 estimated in doubles (t < 2^60 converts with an error of at most 64,
+// so t / 10^9 comes out within 10^-6 and its truncation is off by at most
+// one), then corrected by the remainder's sign and size. Each lane adds the
+// high limb of the lane below and that lane's carry of 0 or 1; a sum that
+// still reaches 10^9 (the lane was 10^9 - 1 before its carry: rare) is left
+// as 10^9 and settled by one plain pass at the end.
+// GCC 12 warns of the intrinsics' own undefined pass-through operands.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+[[gnu::target("avx512f,avx512dq")]] Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f) {
+    const __m512i factor = _mm512_set1_epi64(f);
+    const __m512i base = _mm512_set1_epi64(kBase);
+    const __m512i one = _mm512_set1_epi64(1);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512d inverse = _mm512_set1_pd(1e-9);
+    __m512i previousHigh = zero;  // lane 7: the high limb below the block
+    __mmask8 previousCarry = 0;   // bit 7: the carry out of the limb below the block
+    __mmask8 unsettled = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512i u = _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + i)));
+        const __m512i t = _mm512_mul_epu32(u, factor);
+        __m512i q = _mm512_cvttpd_epu64(_mm512_mul_pd(_mm512_cvtepu64_pd(t), inverse));
+        __m512i r = _mm512_sub_epi64(t, _mm512_mul_epu32(q, base));
+        const __mmask8 under = _mm512_cmplt_epi64_mask(r, zero);
+        r = _mm512_mask_add_epi64(r, under, r, base);
+        q = _mm512_mask_sub_epi64(q, under, q, one);
+        const __mmask8 over = _mm512_cmpge_epi64_mask(r, base);
+        r = _mm512_mask_sub_epi64(r, over, r, base);
+        q = _mm512_mask_add_epi64(q, over, q, one);
+        // Lane k gets the high limb of lane k - 1 (lane 0: of the block below).
+        __m512i sum = _mm512_add_epi64(r, _mm512_alignr_epi64(q, previousHigh, 7));
+        const __mmask8 carry = _mm512_cmpge_epi64_mask(sum, base);
+        sum = _mm512_mask_sub_epi64(sum, carry, sum, base);
+        const __mmask8 carryIn = static_cast<__mmask8>((carry << 1) | (previousCarry >> 7));
+        sum = _mm512_mask_add_epi64(sum, carryIn, sum, one);
+        unsettled |= _mm512_cmpeq_epi64_mask(sum, base);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rp + i), _mm512_cvtepi64_epi32(sum));
+        previousHigh = q;
+        previousCarry = carry;
+    }
+    Limb high = 0;
+    Limb carry = 0;
+    if (i > 0) {
+        alignas(64) std::uint64_t lanes[8];
+        _mm512_store_si512(lanes, previousHigh);
+        high = static_cast<Limb>(lanes[7]);
+        carry = (previousCarry >> 7) & 1;
+    }
+    for (; i < n; ++i) {
+        const Wide t = Wide{up[i]} * f;
+        const Limb h = static_cast<Limb>(t / kBase);
+        const Limb sum = static_cast<Limb>(t - Wide{h} * kBase) + high + carry;
+        carry = sum >= kBase;
+        rp[i] = sum - carry * kBase;
+        high = h;
+    }
+    if (unsettled) {
+        Limb settle = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const Limb sum = rp[k] + settle;
+            settle = sum >= kBase;
+            rp[k] = sum - settle * kBase;
+        }
+        carry += settle;
+    }
+    return high + carry;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+using MulByLimb = Limb (*)(Limb*, const Limb*, size_t, Limb);
+MulByLimb chooseMulByLimb() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
+        return mulByLimbAvx512;
+    return mulByLimbPortable;
+}
+}  // namespace
+
+Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
+    static const MulByLimb chosen = chooseMulByLimb();
+    return chosen(rp, up, n, f);
+}
+
+namespace {
+
+
+Limb digitValue(char c) { return c >= '0' && c <= '9' ? static_cast<Limb>(c - '0') : 0; }
+
+// Writes exactly nine digits of value (< 10^9), with leading zeros.
+void writeNine(char* out, Limb value) {
+    for (int k = kLimbDigits - 1; k >= 0; --k) {
+        out[k] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
 }
 
 // qp[0, un) = floor(up / d) for a single-limb divisor, in one pass.

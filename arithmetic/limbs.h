@@ -30,6 +30,12 @@ std::string toDigits(std::span<const Limb> limbs);
 // Drops zero limbs from the top.
 void normalise(std::vector<Limb>& limbs);
 
+// rp[0, n) = up[0, n) * f for f < 10^9; returns the limb carried out. rp may
+// equal up. mulByLimb takes the widest of the two kernels the processor runs.
+Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f);
+Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f);
+Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-512F and DQ
+
 // Products whose shorter operand has fewer limbs than this are computed by
 // long multiplication, longer ones by transforms (measured by
 // bench/arithmetic_bench's BM_MultiplyLimbs).

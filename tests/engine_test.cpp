@@ -41,6 +41,47 @@ std::vector<Limb> schoolbook(const std::vector<Limb>& u, const std::vector<Limb>
     return product;
 }
 
+// Multiplying by one limb: each kernel against the plain carry chain. The
+// ripple operand (5, 4, 4, ... times 10^9 - 1) makes every limb sum to
+// 10^9 - 1 before the carry from below arrives, so a carry runs through all.
+TEST(MulByLimb, KernelsAgreeWithThePlainCarryChain) {
+    std::mt19937_64 random(7);
+    using Kernel = Limb (*)(Limb*, const Limb*, size_t, Limb);
+    std::vector<std::pair<const char*, Kernel>> kernels = {{"portable", mulByLimbPortable}};
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
+        kernels.emplace_back("avx512", mulByLimbAvx512);
+    const Limb factors[] = {0, 1, 2, 7, 123456789, kBase - 1, static_cast<Limb>(random() % kBase)};
+    std::vector<size_t> sizes;
+    for (size_t n = 0; n <= 40; ++n)
+        sizes.push_back(n);
+    sizes.insert(sizes.end(), {1000, 4099});
+    for (size_t n : sizes) {
+        for (int shape = 0; shape < 4; ++shape) {
+            std::vector<Limb> u = shape < 3 ? limbs(n, static_cast<Shape>(shape), random) : std::vector<Limb>(n, 4);
+            if (shape == 3 && n > 0)
+                u[0] = 5;
+            for (Limb f : factors) {
+                std::vector<Limb> expected(n);
+                std::uint64_t carry = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    const std::uint64_t t = std::uint64_t{u[i]} * f + carry;
+                    expected[i] = static_cast<Limb>(t % kBase);
+                    carry = t / kBase;
+                }
+                for (const auto& [name, kernel] : kernels) {
+                    std::vector<Limb> product(n);
+                    const Limb out = kernel(product.data(), u.data(), n, f);
+                    ASSERT_EQ(product, expected) << name << " n=" << n << " shape " << shape << " f=" << f;
+                    ASSERT_EQ(out, carry) << name << " n=" << n << " shape " << shape << " f=" << f;
+                    std::vector<Limb> inPlace = u;  // rp == up
+                    kernel(inPlace.data(), inPlace.data(), n, f);
+                    ASSERT_EQ(inPlace, expected) << name << " in place, n=" << n;
+                }
+            }
+        }
+    }
+}
+
 TEST(Transforms, AgreeWithLongMultiplication) {
     std::mt19937_64 random(20261213);
     const size_t sizes[] = {1, 2, 3, 31, 99, 100, 101, 128, 129, 255, 256, 257, 600, 1000};
