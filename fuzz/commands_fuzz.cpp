@@ -76,9 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
     // What the reference expects: the checks in the command's order, then the result.
     std::vector<std::string> messages;
+    // Both fields are checked, each with its message, whatever the first check found.
     const bool power = op == 4;
-    const bool ok = power ? (reference::CheckNumber(a, messages) == "1") & (reference::CheckNumber(b, messages) == "1")
-                          : (reference::CheckNumber(b, messages) == "1") & (reference::CheckNumber(a, messages) == "1");
+    const std::string& first = power ? a : b;
+    const std::string& second = power ? b : a;
+    const bool firstOk = reference::CheckNumber(first, messages) == "1";
+    const bool secondOk = reference::CheckNumber(second, messages) == "1";
+    const bool ok = firstOk && secondOk;
     std::optional<std::string> expected;
     if (ok && op < 3) {
         std::string x = a;
