@@ -37,7 +37,8 @@ Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
 // high limb of the lane below and that lane's carry of 0 or 1; a sum that
 // still reaches 10^9 (the lane was 10^9 - 1 before its carry: rare) is left
 // as 10^9 and settled by one plain pass at the end.
-// GCC 12 warns of the intrinsics' own undefined pass-through operands.
+//
+// (GCC 12 warns of the intrinsics' own undefined pass-through operands.)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -121,7 +122,6 @@ Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
 }
 
 namespace {
-
 
 Limb digitValue(char c) { return c >= '0' && c <= '9' ? static_cast<Limb>(c - '0') : 0; }
 

@@ -6,9 +6,9 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <array>
