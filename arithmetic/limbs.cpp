@@ -16,10 +16,11 @@ using Wide = std::uint64_t;
 // own; what links one step to the next is only the previous high limb and a
 // carry of 0 or 1 (low + high + carry < 2 * 10^9 + 1 fits a limb), so the
 // divisions run side by side instead of one after the other through the carry.
-Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
-    Limb high = 0;
-    Limb carry = 0;
-    for (size_t i = 0; i < n; ++i) {
+//
+// mulByLimbFrom does limbs [from, n), given the high limb and the carry that
+// limb from - 1 passed on.
+static Limb mulByLimbFrom(Limb* rp, const Limb* up, size_t from, size_t n, Limb f, Limb high, Limb carry) {
+    for (size_t i = from; i < n; ++i) {
         const Wide t = Wide{up[i]} * f;
         const Limb h = static_cast<Limb>(t / kBase);
         const Limb sum = static_cast<Limb>(t - Wide{h} * kBase) + high + carry;
@@ -29,6 +30,8 @@ Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
     }
     return high + carry;  // high <= (10^9 - 1)^2 / 10^9 < 10^9 - 1
 }
+
+Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) { return mulByLimbFrom(rp, up, 0, n, f, 0, 0); }
 
 // Eight limbs a step. Per lane: t = u * f exactly in 64 bits; the quotient by
 // 10^9 estimated in doubles (t < 2^60 converts with an error of at most 64,
@@ -83,14 +86,7 @@ Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
         high = static_cast<Limb>(lanes[7]);
         carry = (previousCarry >> 7) & 1;
     }
-    for (; i < n; ++i) {
-        const Wide t = Wide{up[i]} * f;
-        const Limb h = static_cast<Limb>(t / kBase);
-        const Limb sum = static_cast<Limb>(t - Wide{h} * kBase) + high + carry;
-        carry = sum >= kBase;
-        rp[i] = sum - carry * kBase;
-        high = h;
-    }
+    Limb out = mulByLimbFrom(rp, up, i, n, f, high, carry);
     if (unsettled) {
         Limb settle = 0;
         for (size_t k = 0; k < n; ++k) {
@@ -98,9 +94,9 @@ Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
             settle = sum >= kBase;
             rp[k] = sum - settle * kBase;
         }
-        carry += settle;
+        out += settle;
     }
-    return high + carry;
+    return out;
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

@@ -312,8 +312,6 @@ qsizetype BigTextEdit::positionInRow(qsizetype row, qreal x, bool* atRowEnd) {
     return position;
 }
 
-qreal BigTextEdit::lineHeight() const { return m_lineHeight; }
-
 int BigTextEdit::visibleRows() const {
     return std::max(1, int((viewport()->height() - 2 * kMargin) / m_lineHeight));
 }

@@ -113,7 +113,6 @@ private:
     qsizetype positionInRow(qsizetype row, qreal x, bool* atRowEnd);
     qsizetype positionAt(QPointF point, bool* atRowEnd);
     int visibleRows() const;
-    qreal lineHeight() const;
 
     void replace(qsizetype from, qsizetype to, QString text, bool typing);
     void applyEdit(qsizetype from, qsizetype removedLength, QString text);

@@ -299,15 +299,6 @@ void frmMain::layoutClientArea() {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    // Ctrl+X, Ctrl+C and Ctrl+V go through the Edit menu, in the fields too:
-    // the fields do not claim them.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) {
-            event->ignore();
-            return true;
-        }
-    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == zahl1)
             zahl1_GotFocus();
