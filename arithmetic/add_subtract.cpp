@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "decimal.h"
+#include "stop.h"
 
 namespace vantorel {
 
@@ -21,9 +22,9 @@ Aligned alignDecimals(std::string a, std::string b) {
     const std::int32_t da = StripPoint(result.a);
     const std::int32_t db = StripPoint(result.b);
     if (da > db)
-        result.b.append(static_cast<size_t>(da - db), '0');
+        detail::appendStoppable(result.b, static_cast<size_t>(da - db), '0');
     else
-        result.a.append(static_cast<size_t>(db - da), '0');
+        detail::appendStoppable(result.a, static_cast<size_t>(db - da), '0');
     result.decimals = std::max(da, db);
     return result;
 }
@@ -65,20 +66,28 @@ std::string AddDigits(std::string_view a, std::string_view b) {
     const std::string_view longer = a.size() >= b.size() ? a : b;
     const std::string_view shorter = a.size() >= b.size() ? b : a;
     // One spare digit in front for a carry out of the top column.
-    std::string sum(longer.size() + 1, '0');
+    std::string sum;
+    detail::appendStoppable(sum, longer.size() + 1, '0');
     char* out = sum.data() + sum.size();
     size_t i = longer.size();
     size_t j = shorter.size();
     int carry = 0;
+    // In blocks, looking at the stop flag between them.
     while (j > 0) {
-        const int column = (longer[--i] - '0') + (shorter[--j] - '0') + carry;
-        carry = column >= 10;
-        *--out = static_cast<char>('0' + column - 10 * carry);
+        detail::checkStop();
+        for (const size_t end = j - std::min(j, detail::kStopInterval); j > end;) {
+            const int column = (longer[--i] - '0') + (shorter[--j] - '0') + carry;
+            carry = column >= 10;
+            *--out = static_cast<char>('0' + column - 10 * carry);
+        }
     }
     while (i > 0 && carry) {
-        const int column = (longer[--i] - '0') + carry;
-        carry = column >= 10;
-        *--out = static_cast<char>('0' + column - 10 * carry);
+        detail::checkStop();
+        for (const size_t end = i - std::min(i, detail::kStopInterval); i > end && carry;) {
+            const int column = (longer[--i] - '0') + carry;
+            carry = column >= 10;
+            *--out = static_cast<char>('0' + column - 10 * carry);
+        }
     }
     // No carry left: the remaining digits of the longer operand stay as they are.
     out -= i;
@@ -102,15 +111,20 @@ std::string SubtractDigits(std::string_view minuend, std::string_view subtrahend
     // From here the minuend is at least the subtrahend, so no digit of the
     // subtrahend stands beyond the minuend's length but "0"s.
     const size_t length = std::max(minuend.size(), subtrahend.size());
-    std::string difference(length, '0');
+    std::string difference;
+    detail::appendStoppable(difference, length, '0');
     const size_t shift = length - minuend.size();  // "0"s in front of the minuend
     const size_t subtrahendShift = length - subtrahend.size();
     int borrow = 0;
-    for (size_t k = length; k-- > 0;) {
-        const int top = k >= shift ? minuend[k - shift] - '0' : 0;
-        const int amount = (k >= subtrahendShift ? subtrahend[k - subtrahendShift] - '0' : 0) + borrow;
-        borrow = top < amount;
-        difference[k] = static_cast<char>('0' + top + 10 * borrow - amount);
+    for (size_t k = length; k > 0;) {
+        detail::checkStop();
+        for (const size_t end = k - std::min(k, detail::kStopInterval); k > end;) {
+            --k;
+            const int top = k >= shift ? minuend[k - shift] - '0' : 0;
+            const int amount = (k >= subtrahendShift ? subtrahend[k - subtrahendShift] - '0' : 0) + borrow;
+            borrow = top < amount;
+            difference[k] = static_cast<char>('0' + top + 10 * borrow - amount);
+        }
     }
     const size_t firstNonZero = difference.find_first_not_of('0');
     if (firstNonZero == std::string::npos)

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "decimal.h"
+#include "stop.h"
 
 namespace vantorel {
 
@@ -12,7 +13,13 @@ std::string CheckNumber(std::string_view text, runtime::Runtime& rt) {
     bool usable = true;
     // Each check runs whatever the earlier ones found; the first reports at
     // most once however many characters are wrong.
-    if (!std::all_of(text.begin(), text.end(), isNumberCharacter)) {
+    bool allNumberCharacters = true;
+    for (size_t at = 0; at < text.size() && allNumberCharacters; at += detail::kStopInterval) {
+        detail::checkStop();
+        const std::string_view block = text.substr(at, detail::kStopInterval);
+        allNumberCharacters = std::all_of(block.begin(), block.end(), isNumberCharacter);
+    }
+    if (!allNumberCharacters) {
         rt.msgBox(text::kBadCharacters, runtime::kStyleOkOnly);
         usable = false;
     }

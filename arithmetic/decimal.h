@@ -15,7 +15,9 @@
 // its input.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,6 +32,33 @@ class ArithmeticOverflow : public std::overflow_error {
 public:
     ArithmeticOverflow() : std::overflow_error("Overflow") {}
 };
+
+// A calculation stopped through its stop flag (StopScope).
+class Canceled : public std::exception {
+public:
+    const char* what() const noexcept override { return "Canceled"; }
+};
+
+// While a StopScope lives, the calculations of the thread that made it watch
+// *flag: soon after the flag becomes true (a few milliseconds of work at most)
+// the routine running throws Canceled, having freed what it held. Scopes nest;
+// a scope of nullptr makes what runs inside it unstoppable. The flag may be set
+// from any thread.
+class StopScope {
+public:
+    explicit StopScope(const std::atomic<bool>* flag) noexcept;
+    ~StopScope();
+    StopScope(const StopScope&) = delete;
+    StopScope& operator=(const StopScope&) = delete;
+
+private:
+    const std::atomic<bool>* m_previous;
+};
+
+// Throws Canceled when the flag of the innermost StopScope is set: for long
+// loops outside the arithmetic (converting a field's text) that stop the
+// same way.
+void stopIfRequested();
 
 // Removes every "." from text and returns the number of characters that stood
 // after the first one (0 when there is none, or it is the last character).
@@ -76,6 +105,7 @@ public:
     RepeatedProduct(const RepeatedProduct&) = delete;
     RepeatedProduct& operator=(const RepeatedProduct&) = delete;
 
+    // One pass. Canceled by a stop leaves the value as it was before the pass.
     void multiplyOnce();
     // The value in trimmed form. Throws ArithmeticOverflow when its count of
     // decimals does not fit 32 bits signed.

@@ -11,6 +11,7 @@
 
 #include "decimal.h"
 #include "limbs.h"
+#include "stop.h"
 
 namespace vantorel {
 
@@ -52,12 +53,14 @@ std::string divideShort(std::string_view a, std::uint64_t divisor, size_t decima
     const size_t total = a.size() + decimals;
     std::string digits;
     digits.reserve(total + 2);  // room for the point and a "0" in front
-    digits.resize(total);
+    detail::appendStoppable(digits, total, '0');
     Acc remainder = 0;
     size_t chunk = total % detail::kLimbDigits;
     if (chunk == 0)
         chunk = detail::kLimbDigits;
     for (size_t pos = 0; pos < total; pos += chunk, chunk = detail::kLimbDigits) {
+        if (pos % detail::kStopInterval < chunk)
+            detail::checkStop();
         Limb value = 0;
         for (size_t k = pos; k < pos + chunk && k < a.size(); ++k)
             value = value * 10 + digitValue(a[k]);

@@ -2,6 +2,7 @@
 #include "limbs.h"
 
 #include "ntt.h"
+#include "stop.h"
 
 #include <immintrin.h>
 
@@ -133,6 +134,8 @@ void writeNine(char* out, Limb value) {
 void divideByLimb(Limb* qp, const Limb* up, size_t un, Limb d) {
     Wide remainder = 0;
     for (size_t i = un; i-- > 0;) {
+        if (i % kStopInterval == 0)
+            checkStop();
         const Wide current = remainder * kBase + up[i];
         qp[i] = static_cast<Limb>(current / d);
         remainder = current % d;
@@ -156,6 +159,8 @@ void divideLong(Limb* qp, const Limb* up, size_t un, const Limb* vp, size_t vn) 
     assert(vTop >= kBase / 2);
 
     for (size_t j = un - vn + 1; j-- > 0;) {
+        if (j % 16 == 0)
+            checkStop();  // each step is vn limbs of work
         // D3: trial quotient from the top two limbs, corrected by the third.
         // Bounds: num < 10^18, qhat * vNext <= 10^9 * 10^9, rhat * kBase + u < 2 * 10^18.
         const Wide num = Wide{u[j + vn]} * kBase + u[j + vn - 1];
@@ -202,7 +207,10 @@ void divideLong(Limb* qp, const Limb* up, size_t un, const Limb* vp, size_t vn) 
 std::vector<Limb> toLimbs(std::string_view digits) {
     std::vector<Limb> limbs((digits.size() + kLimbDigits - 1) / kLimbDigits);
     size_t end = digits.size();
-    for (Limb& limb : limbs) {
+    for (size_t i = 0; i < limbs.size(); ++i) {
+        if (i % (kStopInterval / kLimbDigits) == 0)
+            checkStop();
+        Limb& limb = limbs[i];
         const size_t begin = end >= kLimbDigits ? end - kLimbDigits : 0;
         Limb value = 0;
         for (size_t k = begin; k < end; ++k)
@@ -218,11 +226,15 @@ std::string toDigits(std::span<const Limb> limbs) {
     if (limbs.empty())
         return {};
     std::string top = std::to_string(limbs.back());
-    std::string digits(top.size() + (limbs.size() - 1) * kLimbDigits, '0');
+    std::string digits;
+    appendStoppable(digits, top.size() + (limbs.size() - 1) * kLimbDigits, '0');
     std::copy(top.begin(), top.end(), digits.begin());
     char* out = digits.data() + top.size();
-    for (size_t i = limbs.size() - 1; i-- > 0; out += kLimbDigits)
+    for (size_t i = limbs.size() - 1; i-- > 0; out += kLimbDigits) {
+        if (i % (kStopInterval / kLimbDigits) == 0)
+            checkStop();
         writeNine(out, limbs[i]);
+    }
     return digits;
 }
 
@@ -258,8 +270,12 @@ void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t v
     for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
         const size_t rows = std::min(kRowBlock, vn - i0);
         std::fill(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(un + rows), 0);
-        for (size_t r = 0; r < rows; ++r)
+        checkStop();
+        for (size_t r = 0; r < rows; ++r) {
+            if (un >= kStopInterval / 4)
+                checkStop();  // a row of this length is a millisecond or more
             addRow(columns.data() + r, up, un, vp[i0 + r]);
+        }
         Limb* row = rp + i0;
         Wide carry = 0;
         for (size_t k = 0; k < un + rows; ++k) {
@@ -277,6 +293,7 @@ void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t v
 }
 
 void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    checkStop();
     if (un < vn) {
         std::swap(up, vp);
         std::swap(un, vn);

@@ -7,6 +7,8 @@
 // needed: the pointwise product does not care about the order.
 #include "ntt.h"
 
+#include "stop.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -81,36 +83,52 @@ struct Field {
         return table;
     }
 
-    // Compiled for AVX-512, AVX2 and plain x86-64; the processor picks at run time.
-    [[gnu::target_clones("avx512f", "avx2", "default")]] static void forward(u32* a, size_t n, const u32* table) {
-        for (size_t h = n / 2; h >= 1; h /= 2) {
-            for (size_t s = 0; s < n; s += 2 * h) {
-                u32* x = a + s;
-                u32* y = a + s + h;
-                const u32* w = table + h;
-                for (size_t j = 0; j < h; ++j) {
-                    const u32 u = x[j];
-                    const u32 v = y[j];
-                    x[j] = add(u, v);
-                    y[j] = mul(sub(u, v), w[j]);
-                }
+    // One level of butterflies of half-width h each. Compiled for AVX-512,
+    // AVX2 and plain x86-64; the processor picks at run time. (A clone must
+    // not throw: GCC 12 gives the clones no unwind entries, so the stop flag
+    // is looked at between levels, outside them.)
+    [[gnu::target_clones("avx512f", "avx2", "default")]] static void forwardLevel(u32* a, size_t n, size_t h,
+                                                                                const u32* table) {
+        for (size_t s = 0; s < n; s += 2 * h) {
+            u32* x = a + s;
+            u32* y = a + s + h;
+            const u32* w = table + h;
+            for (size_t j = 0; j < h; ++j) {
+                const u32 u = x[j];
+                const u32 v = y[j];
+                x[j] = add(u, v);
+                y[j] = mul(sub(u, v), w[j]);
             }
         }
     }
 
-    [[gnu::target_clones("avx512f", "avx2", "default")]] static void inverse(u32* a, size_t n, const u32* table) {
-        for (size_t h = 1; h < n; h *= 2) {
-            for (size_t s = 0; s < n; s += 2 * h) {
-                u32* x = a + s;
-                u32* y = a + s + h;
-                const u32* w = table + h;
-                for (size_t j = 0; j < h; ++j) {
-                    const u32 u = x[j];
-                    const u32 v = mul(y[j], w[j]);
-                    x[j] = add(u, v);
-                    y[j] = sub(u, v);
-                }
+    [[gnu::target_clones("avx512f", "avx2", "default")]] static void inverseLevel(u32* a, size_t n, size_t h,
+                                                                                const u32* table) {
+        for (size_t s = 0; s < n; s += 2 * h) {
+            u32* x = a + s;
+            u32* y = a + s + h;
+            const u32* w = table + h;
+            for (size_t j = 0; j < h; ++j) {
+                const u32 u = x[j];
+                const u32 v = mul(y[j], w[j]);
+                x[j] = add(u, v);
+                y[j] = sub(u, v);
             }
+        }
+    }
+
+    // A level is n / 2 butterflies: a few milliseconds at the longest.
+    static void forward(u32* a, size_t n, const u32* table) {
+        for (size_t h = n / 2; h >= 1; h /= 2) {
+            checkStop();
+            forwardLevel(a, n, h, table);
+        }
+    }
+
+    static void inverse(u32* a, size_t n, const u32* table) {
+        for (size_t h = 1; h < n; h *= 2) {
+            checkStop();
+            inverseLevel(a, n, h, table);
         }
     }
 
@@ -163,6 +181,8 @@ void combine(Limb* rp, size_t coefficients, const std::vector<u32>& r1, const st
     u64 carry = 0;
     u64 pendingHigh = 0;  // the previous coefficient's part worth 10^9 more
     for (size_t k = 0; k < coefficients; ++k) {
+        if (k % (kStopInterval / 4) == 0)
+            checkStop();
         // x = a + P1 * y2 + P1 * P2 * y3 with y2 < P2, y3 < P3.
         const u64 a = r1[k];
         const u64 y2 = static_cast<u64>((r2[k] + kP2 - static_cast<u32>(a % kP2)) % kP2) * kInvP1ModP2 % kP2;
@@ -212,6 +232,7 @@ void PreparedFactor::multiply(Limb* rp, const Limb* up, size_t un) {
     const std::vector<u32>& table2 = F2::roots(n, false);
     const std::vector<u32>& table3 = F3::roots(n, false);
     if (n != m_length) {
+        m_length = 0;  // a stop in between leaves no transforms claimed for n
         m_transforms[0] = F1::transform(m_limbs.data(), vn, n, table1);
         m_transforms[1] = F2::transform(m_limbs.data(), vn, n, table2);
         m_transforms[2] = F3::transform(m_limbs.data(), vn, n, table3);

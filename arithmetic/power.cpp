@@ -36,9 +36,10 @@ RepeatedProduct::~RepeatedProduct() = default;
 
 void RepeatedProduct::multiplyOnce() {
     Engine& e = *m_engine;
-    ++e.passes;
-    if (e.value.empty())
+    if (e.value.empty()) {
+        ++e.passes;
         return;  // zero stays zero
+    }
     const size_t length = e.value.size() + e.base.size();
     e.next.resize(length);
     if (e.prepared && e.value.size() >= detail::kNttThreshold && length - 1 <= detail::ntt::kMaxLength)
@@ -47,6 +48,7 @@ void RepeatedProduct::multiplyOnce() {
         detail::multiplyInto(e.next.data(), e.value.data(), e.value.size(), e.base.data(), e.base.size());
     detail::normalise(e.next);
     e.value.swap(e.next);
+    ++e.passes;  // only now: a pass stopped half-way leaves the value of the one before
 }
 
 std::string RepeatedProduct::text() const {

@@ -63,11 +63,19 @@ void Commands::endFrame() {
     m_surface.setImageVisible(true);
 }
 
-bool Commands::guarded(const std::function<void()>& calculation) {
+void Commands::endCanceled() {
+    m_rt.msgBox(text::kPowerCanceled, runtime::kStyleOkOnly);
+    m_surface.setPointer(runtime::kPointerDefault);
+    m_surface.setStatus(text::kCanceledStatus);
+}
+
+Commands::Outcome Commands::guarded(const std::function<void()>& calculation) {
     const char* failure = nullptr;
     try {
         calculation();
-        return true;
+        return Outcome::Completed;
+    } catch (const Canceled&) {
+        return Outcome::Stopped;
     } catch (const std::bad_alloc&) {
         failure = text::kOutOfMemory;
     } catch (const std::length_error&) {
@@ -76,14 +84,14 @@ bool Commands::guarded(const std::function<void()>& calculation) {
         failure = text::kOverflow;
     }
     m_rt.msgBox(failure, runtime::kStyleOkOnly);
-    return false;
+    return Outcome::Failed;
 }
 
 void Commands::runOperation(Operation operation) {
     startFrame();
     // Everything between the frame's start and end is guarded: even reading a
     // huge field can run out of memory, and the frame must still end.
-    guarded([&] {
+    const Outcome outcome = guarded([&] {
         // The fields take no edits while a command runs: each is read once.
         std::string second = m_surface.field2();
         std::string first = m_surface.field1();
@@ -93,6 +101,10 @@ void Commands::runOperation(Operation operation) {
         if (secondOk && firstOk)
             m_surface.setResult(calculate(operation, std::move(first), std::move(second), m_rt));
     });
+    if (outcome == Outcome::Stopped) {
+        endCanceled();  // the result field keeps its text
+        return;
+    }
     endFrame();
 }
 
@@ -100,7 +112,10 @@ void Commands::runPower() {
     startFrame();
     m_powerCanceled = 0;
     bool canceled = false;
-    guarded([&] { canceled = powerSteps(); });
+    if (guarded([&] { canceled = powerSteps(); }) == Outcome::Stopped) {
+        endCanceled();  // stopped before the passes: nothing to show
+        return;
+    }
     if (canceled)
         return;  // the cancel path leaves the picture hidden
     endFrame();
@@ -124,17 +139,23 @@ bool Commands::powerSteps() {
     const std::int64_t power = exponentValue(exponent);
     RepeatedProduct accumulator(base);
     std::int64_t pass = 1;
-    for (; pass < power && !powerCanceled(); ++pass) {
-        m_surface.setStatus(text::kPowerPass + runtime::writeNumberSigned(static_cast<double>(pass)));
-        accumulator.multiplyOnce();
+    try {
+        for (; pass < power && !powerCanceled(); ++pass) {
+            m_surface.setStatus(text::kPowerPass + runtime::writeNumberSigned(static_cast<double>(pass)));
+            accumulator.multiplyOnce();
+        }
+    } catch (const Canceled&) {
+        // Stopped inside pass `pass`: the value is that of the pass before,
+        // and the command ends as Esc on the button ends it.
+        m_powerCanceled = 1;
     }
+    // The power so far is written even when stopped, so writing it cannot be.
+    const StopScope unstoppable(nullptr);
     // Without a pass the value is Field1's text as typed.
     m_surface.setResult(pass == 1 ? std::string(base) : accumulator.text());
     if (!powerCanceled())
         return false;
-    m_rt.msgBox(text::kPowerCanceled, runtime::kStyleOkOnly);
-    m_surface.setPointer(runtime::kPointerDefault);
-    m_surface.setStatus(text::kCanceledStatus);
+    endCanceled();
     return true;
 }
 

@@ -46,15 +46,26 @@ public:
 
     // Esc on the power button. A power running reads it between passes and
     // stops; the next power command clears it.
+    //
+    // Any command can also be stopped in the middle of its arithmetic, by
+    // whoever runs it, through a StopScope (arithmetic/decimal.h) around the
+    // call: a stopped power ends as Esc ends it, with the power computed so
+    // far; a stopped operation keeps the result field as it was and says
+    // "Operation canceled by the user".
     void cancelPower() { m_powerCanceled = 1; }
     bool powerCanceled() const { return m_powerCanceled != 0; }
 
 private:
+    enum class Outcome { Completed, Failed, Stopped };
+
     void startFrame();
     void endFrame();
+    // The end of a command that was stopped: the message, the pointer back,
+    // "Canceled" in the status line; the picture stays hidden.
+    void endCanceled();
     // Runs a calculation. An error it raises (memory, a count beyond 32
-    // bits) is shown as a message; returns whether it completed.
-    bool guarded(const std::function<void()>& calculation);
+    // bits) is shown as a message.
+    Outcome guarded(const std::function<void()>& calculation);
     // The power command between its frame's start and end; true when it
     // ended on the cancel path, which shows its own end.
     bool powerSteps();

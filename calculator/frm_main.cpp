@@ -8,11 +8,12 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
-#include <QThread>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 
 #include "about/frm_about.h"
+#include "arithmetic/decimal.h"
 #include "calculator/help_window.h"
 #include "calculator/picture_button.h"
 #include "calculator/placement.h"
@@ -99,7 +100,9 @@ private:
 }  // namespace
 
 // The window as the commands see it, used from the worker thread: each step
-// runs on the user-interface thread.
+// runs on the user-interface thread; only reading a field waits for it. Texts
+// are converted on the worker, so a field of millions of digits costs the
+// user-interface thread no more than handing a string over.
 class frmMain::WindowSurface : public Surface {
 public:
     explicit WindowSurface(frmMain& window) : w(window) {}
@@ -108,27 +111,38 @@ public:
     std::string field2() override { return text(w.zahl2); }
     std::string resultText() override { return text(w.result); }
     void setField1(const std::string& value) override { setText(w.zahl1, value); }
-    void setResult(std::string value) override { setText(w.result, std::move(value)); }
-    void setStatus(const std::string& value) override {
-        w.m_ui.call([&w = w, value] {
-            const QString status = QString::fromStdString(value);
-            w.sbStatusBar->setStatusText(status);
-            emit w.statusShown(status);
-        });
-    }
+    void setResult(std::string value) override { setText(w.result, value); }
+    void setStatus(const std::string& value) override { w.m_runner.postStatus(value); }
     void setPointer(int pointer) override {
-        w.m_ui.call([&w = w, pointer] { w.setPointer(pointer); });
+        w.m_runner.post([&w = w, pointer] { w.setPointer(pointer); });
     }
     void setImageVisible(bool visible) override {
-        w.m_ui.call([&w = w, visible] { w.Image1->setVisible(visible); });
+        w.m_runner.post([&w = w, visible] { w.Image1->setVisible(visible); });
     }
 
 private:
     std::string text(BigTextEdit* field) {
-        return w.m_ui.call([field] { return field->toPlainText().toStdString(); });
+        return toStdString(w.m_runner.call([field] { return field->toPlainText(); }));
     }
-    void setText(BigTextEdit* field, std::string value) {
-        w.m_ui.call([field, value = std::move(value)] { field->setPlainText(QString::fromStdString(value)); });
+    // QString::toStdString, a block at a time so that a stop request is
+    // seen while a field of millions of characters converts.
+    static std::string toStdString(const QString& text) {
+        constexpr qsizetype kBlock = qsizetype{1} << 20;
+        std::string converted;
+        converted.reserve(static_cast<size_t>(text.size()));
+        for (qsizetype at = 0; at < text.size();) {
+            stopIfRequested();
+            qsizetype length = std::min(kBlock, text.size() - at);
+            if (at + length < text.size() && text.at(at + length - 1).isHighSurrogate())
+                ++length;  // keep a surrogate pair in one block
+            const QByteArray block = QStringView(text).mid(at, length).toUtf8();
+            converted.append(block.constData(), static_cast<size_t>(block.size()));
+            at += length;
+        }
+        return converted;
+    }
+    void setText(BigTextEdit* field, const std::string& value) {
+        w.m_runner.post([field, text = QString::fromStdString(value)] { field->setPlainText(text); });
     }
 
     frmMain& w;
@@ -144,6 +158,18 @@ frmMain::frmMain(runtime::Runtime& rt, QWidget* parent)
     imlIcons = loadImageList();
     m_surface = std::make_unique<WindowSurface>(*this);
     m_commands = std::make_unique<Commands>(*m_surface, m_uiRuntime);
+    m_runner.setStatusSink([this](const std::string& value) {
+        const QString status = QString::fromStdString(value);
+        sbStatusBar->setStatusText(status);
+        emit statusShown(status);
+    });
+    connect(&m_runner, &CommandRunner::finished, this, &frmMain::onCommandFinished);
+    // Esc anywhere in the window stops the command running; there is no
+    // shortcut while none runs, so that Esc reaches the power button then.
+    m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopShortcut->setContext(Qt::WindowShortcut);
+    m_stopShortcut->setEnabled(false);
+    connect(m_stopShortcut, &QShortcut::activated, this, &frmMain::stopCommand);
 
     m_client = new ClientArea(this);
     m_client->setObjectName(QStringLiteral("client"));
@@ -158,12 +184,9 @@ frmMain::frmMain(runtime::Runtime& rt, QWidget* parent)
 }
 
 frmMain::~frmMain() {
-    m_ui.close();
-    m_commands->cancelPower();
-    if (m_worker) {
-        m_worker->wait();
-        delete m_worker;
-    }
+    // A command still running stops within milliseconds; it must be gone
+    // before the controls it writes to.
+    m_runner.shutdown();
 }
 
 void frmMain::buildMenus() {
@@ -364,9 +387,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
             m_rt.saveSetting(placement::kApp, placement::kSection, placement::kKeys[k].name,
                              runtime::writeNumber(static_cast<float>(m_twips.fromPixels(values[k]))));
     }
-    // A command still running has nothing to show any more.
-    m_ui.close();
-    m_commands->cancelPower();
+    // A command still running has nothing to show any more: it stops.
+    m_runner.close();
     event->accept();
 }
 
@@ -374,33 +396,33 @@ void frmMain::zahl1_GotFocus() { Image1->setVisible(false); }
 void frmMain::zahl2_GotFocus() { Image1->setVisible(false); }
 
 void frmMain::runCommand(std::function<void(Commands&)> command) {
-    if (m_worker || m_ui.closing())
+    if (!m_runner.start([this, command = std::move(command)] { command(*m_commands); }))
         return;  // one command at a time
     for (BigTextEdit* field : {zahl1, zahl2, result})
         field->setReadOnly(true);
-    m_worker = QThread::create([this, command = std::move(command)] { command(*m_commands); });
-    connect(m_worker, &QThread::finished, this, &frmMain::onCommandFinished);
-    m_worker->start();
+    m_stopShortcut->setEnabled(true);
 }
 
 void frmMain::onCommandFinished() {
-    m_worker->wait();
-    delete m_worker;
-    m_worker = nullptr;
+    m_stopShortcut->setEnabled(false);
     for (BigTextEdit* field : {zahl1, zahl2, result})
         field->setReadOnly(false);
     emit commandFinished();
 }
 
+void frmMain::stopCommand() {
+    // Esc on the focused power button keeps its own meaning, and stops the
+    // power as any Esc stops a command.
+    if (QApplication::focusWidget() == powerof)
+        powerof_KeyDown(27, 0);
+    m_runner.stop();
+}
+
 void frmMain::setPointer(int pointer) {
-    const bool hourglass = pointer == runtime::kPointerHourglass;
-    if (hourglass == m_hourglass)
-        return;
-    m_hourglass = hourglass;
-    if (hourglass)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (pointer == runtime::kPointerHourglass)
+        m_busyPointer.show();
     else
-        QApplication::restoreOverrideCursor();
+        m_busyPointer.hide();
 }
 
 QString frmMain::statusText() const { return sbStatusBar->panelText(1); }
@@ -412,13 +434,15 @@ void frmMain::division_Click() { runCommand([](Commands& c) { c.runOperation(Ope
 void frmMain::powerof_Click() { runCommand([](Commands& c) { c.runPower(); }); }
 
 void frmMain::change_Click() {
-    if (!m_worker)
+    if (!commandRunning())
         m_commands->runChange();
 }
 
 void frmMain::powerof_KeyDown(int keyCode, int) {
-    if (keyCode == 27)
-        m_commands->cancelPower();
+    if (keyCode != 27)
+        return;
+    m_commands->cancelPower();
+    m_runner.stop();  // a power stops in the middle of its pass, any other command too
 }
 
 void frmMain::tbToolBar_ButtonClick(const QString& key) {

@@ -1,11 +1,12 @@
 // The calculator window: two operand fields, the result field, the operation
 // buttons, a toolbar, a status bar and the menus, over a background picture.
 //
-// Each command's logic (commands.h) runs on a worker thread so the window
-// keeps repainting, moving and resizing while it computes; while it runs the
-// fields take no edits and the buttons start nothing. Every step the command
-// takes on the window, and every message or input box, is carried out on the
-// user-interface thread in the command's order.
+// Each command's logic (commands.h) runs on the command runner's worker
+// thread so the window keeps repainting, moving and resizing while it
+// computes; while it runs the fields take no edits, the buttons start nothing
+// and Esc stops it. Every step the command takes on the window, and every
+// message or input box, is carried out on the user-interface thread in the
+// command's order.
 #pragma once
 
 #include <QLabel>
@@ -16,12 +17,13 @@
 #include <memory>
 
 #include "calculator/big_text_edit.h"
+#include "calculator/busy_pointer.h"
+#include "calculator/command_runner.h"
 #include "calculator/commands.h"
-#include "runtime/twips.h"
 #include "calculator/ui_runtime.h"
-#include "calculator/ui_thread.h"
+#include "runtime/twips.h"
 
-class QThread;
+class QShortcut;
 
 namespace vantorel {
 
@@ -59,13 +61,13 @@ public:
     void mnuHelpSearch_Click();
     void mnuHelpAbout_Click();
 
-    bool commandRunning() const { return m_worker != nullptr; }
+    bool commandRunning() const { return m_runner.busy(); }
     frmAbout* aboutDialog() const { return m_about; }
     QString statusText() const;
-    bool powerCanceled() const { return m_commands->powerCanceled(); }
 
 signals:
-    // Each text written to the status line, in order.
+    // Each text the status line shows, in order. A status a command replaced
+    // before the window got to show it is skipped.
     void statusShown(const QString& text);
     void commandFinished();
 
@@ -84,6 +86,8 @@ private:
     void applyOuterSize();
     void runCommand(std::function<void(Commands&)> command);
     void onCommandFinished();
+    // Esc while a command runs.
+    void stopCommand();
     void setPointer(int pointer);
     BigTextEdit* focusedField() const;
     void showFieldMenu(BigTextEdit* field, QPoint globalPos);
@@ -91,13 +95,13 @@ private:
 
     runtime::Runtime& m_rt;
     Twips m_twips;
-    UiThread m_ui{this};
-    UiRuntime m_uiRuntime{m_rt, m_ui};
+    CommandRunner m_runner;
+    UiRuntime m_uiRuntime{m_rt, m_runner};
     std::unique_ptr<WindowSurface> m_surface;
     std::unique_ptr<Commands> m_commands;
-    QThread* m_worker = nullptr;
+    BusyPointer m_busyPointer{this};
+    QShortcut* m_stopShortcut = nullptr;
     bool m_loaded = false;
-    bool m_hourglass = false;
     QSize m_outerSize;  // the outer size to keep once the frame is known
     frmAbout* m_about = nullptr;  // created on first use
 

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "runtime/runtime.h"
-#include "ui_thread.h"
+#include "command_runner.h"
 
 namespace vantorel {
 
 class UiRuntime : public runtime::Runtime {
 public:
-    UiRuntime(runtime::Runtime& inner, UiThread& ui) : Runtime(inner.app()), m_inner(inner), m_ui(ui) {}
+    UiRuntime(runtime::Runtime& inner, CommandRunner& ui) : Runtime(inner.app()), m_inner(inner), m_ui(ui) {}
 
     void msgBox(const std::string& prompt, int style, const std::optional<std::string>& title) override {
         m_ui.call([this, prompt, style, title] { m_inner.msgBox(prompt, style, title); });
@@ -35,7 +35,7 @@ public:
 
 private:
     runtime::Runtime& m_inner;
-    UiThread& m_ui;
+    CommandRunner& m_ui;
 };
 
 }  // namespace vantorel

@@ -2,9 +2,11 @@
 // messages, status texts, pointer, picture and what the result field gets.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "arithmetic/decimal.h"
 #include "calculator/commands.h"
 #include "runtime/scripted_runtime.h"
 
@@ -230,6 +232,73 @@ TEST(PowerCancel, StopsBetweenPassesAndLeavesThePictureHidden) {
     commands.runPower();
     EXPECT_EQ(surface.m_result, "8");
     EXPECT_EQ(log.back(), "image shown");
+}
+
+// A command stopped from outside through its stop flag: the surface raises
+// the flag when the command shows a given status, as a user's Esc would.
+class StoppingSurface : public RecordingSurface {
+public:
+    using RecordingSurface::RecordingSurface;
+    void setStatus(const std::string& text) override {
+        RecordingSurface::setStatus(text);
+        if (text == stopAt)
+            stop = true;
+    }
+    std::string stopAt;
+    std::atomic<bool> stop = false;
+};
+
+TEST(Stopping, AnOperationKeepsTheResultAndEndsCanceled) {
+    struct Case {
+        Operation operation;
+        const char* name;
+    };
+    const Case cases[] = {{Operation::Add, "add"},
+                          {Operation::Subtract, "subtract"},
+                          {Operation::Multiply, "multiply"},
+                          {Operation::Divide, "divide"}};
+    for (const Case& c : cases) {
+        Log log;
+        StoppingSurface surface(log);
+        LoggingRuntime rt(log);
+        Commands commands(surface, rt);
+        surface.m_field1 = "12.5";
+        surface.m_field2 = "3";
+        surface.stopAt = "calculating";
+        const StopScope stoppable(&surface.stop);
+        commands.runOperation(c.operation);
+        // Stopped before the arithmetic (in the operands' checks): the
+        // division asks for no decimals.
+        const Log expected = {"image hidden", "pointer 11", "status calculating",
+                              "message Operation canceled by the user", "pointer 0", "status Canceled"};
+        EXPECT_EQ(log, expected) << c.name;
+        EXPECT_EQ(surface.m_result, "Result") << c.name;
+    }
+}
+
+TEST(Stopping, APowerEndsAsEscEndsItWithThePowerSoFar) {
+    struct Case {
+        const char* stopAt;
+        const char* result;
+    };
+    // Stopped inside pass k, the value is that of pass k - 1: 2^k; inside the
+    // first pass it is Field1's text as typed.
+    const Case cases[] = {{"calculating Power of  3", "8"}, {"calculating Power of  1", "02"}};
+    for (const Case& c : cases) {
+        Log log;
+        StoppingSurface surface(log);
+        LoggingRuntime rt(log);
+        Commands commands(surface, rt);
+        surface.m_field1 = "02";
+        surface.m_field2 = "10";
+        surface.stopAt = c.stopAt;
+        const StopScope stoppable(&surface.stop);
+        commands.runPower();
+        const Log tail(log.end() - 5, log.end());
+        EXPECT_EQ(tail, (Log{std::string("status ") + c.stopAt, std::string("result ") + c.result,
+                             "message Operation canceled by the user", "pointer 0", "status Canceled"}));
+        EXPECT_TRUE(commands.powerCanceled());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// Internal to the arithmetic: where a long calculation looks at its stop flag.
+//
+// The flag is the one the innermost StopScope (decimal.h) of the calculating
+// thread installed; without a scope nothing ever stops. Loops call checkStop
+// at points a few milliseconds of work apart at most, so that a stop request
+// ends the calculation within a fraction of the time a person notices.
+// Throwing Canceled unwinds through containers only: whatever the calculation
+// held is freed on the way out.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "decimal.h"
+
+namespace vantorel::detail {
+
+extern thread_local constinit const std::atomic<bool>* currentStopFlag;
+
+inline void checkStop() {
+    const std::atomic<bool>* flag = currentStopFlag;
+    if (flag && flag->load(std::memory_order_relaxed)) [[unlikely]]
+        throw Canceled();
+}
+
+// Loops over digits or limbs look at the flag once per this many steps: about
+// a millisecond of the plainest work (copying and adding digits).
+inline constexpr size_t kStopInterval = size_t{1} << 18;
+
+// Appends count copies of c to text a block at a time, looking at the stop
+// flag between blocks: on fresh memory, faulting the pages in is most of
+// the cost of a long fill.
+inline void appendStoppable(std::string& text, size_t count, char c) {
+    text.reserve(text.size() + count);
+    while (count > 0) {
+        checkStop();
+        const size_t block = std::min(count, kStopInterval);
+        text.append(block, c);
+        count -= block;
+    }
+}
+
+}  // namespace vantorel::detail

@@ -1,0 +1,133 @@
+#include "command_runner.h"
+
+#include <QMetaObject>
+
+#include <utility>
+
+#include "arithmetic/decimal.h"
+
+namespace vantorel {
+
+namespace {
+// About one frame of a 60 Hz screen.
+constexpr int kStatusPaceMs = 16;
+}  // namespace
+
+CommandRunner::CommandRunner(QObject* parent) : QObject(parent) {
+    m_pace.setInterval(kStatusPaceMs);
+    connect(&m_pace, &QTimer::timeout, this, &CommandRunner::drain);
+    m_worker = std::thread([this] { workerLoop(); });
+}
+
+CommandRunner::~CommandRunner() { shutdown(); }
+
+bool CommandRunner::start(std::function<void()> command) {
+    if (m_busy || m_closing)
+        return false;
+    m_busy = true;
+    m_stop = false;
+    m_pace.start();
+    {
+        const std::lock_guard lock(m_jobMutex);
+        m_job = std::move(command);
+    }
+    m_jobReady.notify_one();
+    return true;
+}
+
+void CommandRunner::stop() {
+    if (m_busy)
+        m_stop = true;
+}
+
+void CommandRunner::close() {
+    m_closing = true;
+    m_stop = true;
+}
+
+void CommandRunner::shutdown() {
+    close();
+    {
+        const std::lock_guard lock(m_jobMutex);
+        m_quit = true;
+    }
+    m_jobReady.notify_one();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CommandRunner::workerLoop() {
+    std::unique_lock lock(m_jobMutex);
+    for (;;) {
+        m_jobReady.wait(lock, [this] { return m_job || m_quit; });
+        if (!m_job)
+            return;  // quit with nothing left to run
+        const std::function<void()> job = std::move(m_job);
+        m_job = nullptr;
+        lock.unlock();
+        {
+            const StopScope stoppable(&m_stop);
+            job();
+        }
+        post([this] {
+            m_busy = false;
+            m_pace.stop();
+            emit finished();
+        });
+        lock.lock();
+    }
+}
+
+void CommandRunner::post(std::function<void()> step) {
+    if (QThread::currentThread() == thread()) {
+        step();
+        return;
+    }
+    bool wake = false;
+    {
+        const std::lock_guard lock(m_stepsMutex);
+        m_steps.push_back({std::move(step), {}});
+        wake = !std::exchange(m_wakePending, true);
+    }
+    if (wake)
+        QMetaObject::invokeMethod(this, &CommandRunner::drain, Qt::QueuedConnection);
+}
+
+void CommandRunner::postStatus(std::string text) {
+    if (QThread::currentThread() == thread()) {
+        if (m_statusSink)
+            m_statusSink(text);
+        return;
+    }
+    // No wake-up: the pace timer, or the next step that needs one, shows it.
+    const std::lock_guard lock(m_stepsMutex);
+    if (!m_steps.empty() && !m_steps.back().run)
+        m_steps.back().status = std::move(text);
+    else
+        m_steps.push_back({{}, std::move(text)});
+}
+
+void CommandRunner::drain() {
+    {
+        const std::lock_guard lock(m_stepsMutex);
+        m_wakePending = false;
+    }
+    // One step at a time: a step may open a modal box, whose event loop may
+    // drain again; the order holds either way.
+    for (;;) {
+        Step step;
+        {
+            const std::lock_guard lock(m_stepsMutex);
+            if (m_steps.empty())
+                return;
+            step = std::move(m_steps.front());
+            m_steps.pop_front();
+        }
+        if (step.run)
+            step.run();
+        else if (m_statusSink)
+            m_statusSink(step.status);
+    }
+}
+
+}  // namespace vantorel
