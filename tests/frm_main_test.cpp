@@ -371,7 +371,12 @@ TEST_F(Window, EscInTheWindowStopsEveryCommand) {
             rt.answer(c.answer);
         field("zahl1")->setFocus();
         click(c.button);
-        QTest::qWait(100);
+        // "calculating" shows as the command reads the fields: what follows
+        // takes a good part of a second at least; a power counts a few passes.
+        const bool power = QLatin1String(c.button) == QLatin1String("powerof");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return power ? passShown(window->statusText()) >= 5 : window->statusText() == "calculating"; },
+            30'000));
         ASSERT_TRUE(window->commandRunning()) << c.button << " ended before Esc";
         QElapsedTimer sinceEsc;
         sinceEsc.start();
@@ -383,7 +388,7 @@ TEST_F(Window, EscInTheWindowStopsEveryCommand) {
         EXPECT_FALSE(imageVisible()) << c.button;
         EXPECT_NE(window->cursor().shape(), Qt::WaitCursor) << c.button;
         EXPECT_FALSE(field("zahl1")->isReadOnly()) << c.button;
-        if (QLatin1String(c.button) == QLatin1String("powerof"))
+        if (power)
             EXPECT_GT(text("result").size(), 100u) << c.button;  // a power of the base beyond the first
         else
             EXPECT_EQ(text("result"), "Result") << c.button;
@@ -558,7 +563,7 @@ TEST_F(Window, HelpOpensItsOwnWindow) {
     QStringList titles;
     for (int k = 0; k < found->count(); ++k)
         titles << found->item(k)->text();
-    EXPECT_TRUE(titles.contains("Cancelling a power with Esc")) << titles.join(", ").toStdString();
+    EXPECT_TRUE(titles.contains("Stopping a calculation with Esc")) << titles.join(", ").toStdString();
     EXPECT_FALSE(titles.contains("Entering numbers"));
     help->close();
 

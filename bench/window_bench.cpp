@@ -1,0 +1,242 @@
+// Times the calculator window's commands from the button press until the
+// result field holds the result, beside the same command through
+// vantorel-calc (a whole process, operands from files) in the same run:
+//
+//   window_bench [--runs N] [--tool PATH]
+//
+// Run it on the platform to measure: QT_QPA_PLATFORM=offscreen, or under
+// xvfb-run for a real X server. The window is the real one, with a runtime
+// that answers the decimals box at once (as a user who typed ahead would).
+// Each row prints the medians of N runs (default 5), the ratio window / tool
+// and whether the window stays within 1.1 x the tool + 20 ms. Then, for each
+// of the five commands in the middle of a long run: the time from Esc until
+// the command has stopped and the window takes a new one.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "calculator/big_text_edit.h"
+#include "calculator/frm_main.h"
+#include "runtime/large_pages.h"
+#include "runtime/scripted_runtime.h"
+
+namespace {
+
+using vantorel::BigTextEdit;
+using vantorel::frmMain;
+
+std::string digits(size_t n, unsigned seed) {
+    std::string text(n, '0');
+    unsigned state = seed;
+    for (char& c : text) {
+        state = state * 1103515245u + 12345u;
+        c = char('0' + (state >> 16) % 10);
+    }
+    if (!text.empty() && text[0] == '0')
+        text[0] = '1';
+    return text;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs the event loop until done() holds; false after limitMs.
+bool spinUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+struct Workload {
+    const char* name;
+    const char* op;      // vantorel-calc's
+    const char* button;  // the window's
+    std::string field1, field2;
+    const char* answer;  // the decimals, for a division
+};
+
+class Bench {
+public:
+    Bench(QString tool, int runs) : m_tool(std::move(tool)), m_runs(runs) {
+        m_window.Show();
+        if (!QTest::qWaitForWindowExposed(&m_window))
+            std::fprintf(stderr, "window_bench: the window was not shown\n");
+        m_result = field("result");
+    }
+
+    // Milliseconds from the press to the result in the field, and the text.
+    double window(const Workload& w, std::string* shown) {
+        field("zahl1")->setPlainText(QString::fromStdString(w.field1));
+        field("zahl2")->setPlainText(QString::fromStdString(w.field2));
+        m_result->setPlainText(QStringLiteral("Result"));
+        if (w.answer)
+            m_rt.answer(w.answer);
+        QApplication::processEvents();
+        bool written = false;
+        const auto connection = QObject::connect(m_result, &BigTextEdit::textChanged, [&] { written = true; });
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(button(w.button), Qt::LeftButton);
+        spinUntil([&] { return written; }, 600'000);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        QObject::disconnect(connection);
+        spinUntil([&] { return !m_window.commandRunning(); }, 600'000);
+        if (shown)
+            *shown = m_result->toPlainText().toStdString();
+        return ms;
+    }
+
+    // Milliseconds of the whole vantorel-calc process, and its output.
+    double tool(const Workload& w, std::string* output) {
+        QStringList arguments = {QString::fromUtf8(w.op), operand(w.field1, "a"), operand(w.field2, "b")};
+        if (w.answer)
+            arguments << QString::fromUtf8(w.answer);
+        QProcess process;
+        QElapsedTimer timer;
+        timer.start();
+        process.start(m_tool, arguments);
+        process.waitForFinished(600'000);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (output)
+            *output = process.readAllStandardOutput().toStdString();
+        return ms;
+    }
+
+    void row(const Workload& w) {
+        std::vector<double> windowMs, toolMs;
+        std::string shown, printed;
+        for (int run = 0; run < m_runs; ++run) {
+            toolMs.push_back(tool(w, run == 0 ? &printed : nullptr));
+            windowMs.push_back(window(w, run == 0 ? &shown : nullptr));
+        }
+        const double ours = median(windowMs), theirs = median(toolMs);
+        const double limit = 1.1 * theirs + 20;
+        const bool same = !printed.empty() && printed == shown + "\n";
+        std::printf("| %-36s | %9.1f | %9.1f | %5.2f | %9.1f | %-3s |%s\n", w.name, ours, theirs, ours / theirs, limit,
+                    ours <= limit ? "yes" : "no", same ? "" : " RESULTS DIFFER");
+        std::fflush(stdout);
+    }
+
+    // Milliseconds from Esc until the command has stopped and the window
+    // takes the next one; the command has run for startMs before.
+    double stop(const Workload& w, int startMs) {
+        field("zahl1")->setPlainText(QString::fromStdString(w.field1));
+        field("zahl2")->setPlainText(QString::fromStdString(w.field2));
+        if (w.answer)
+            m_rt.answer(w.answer);
+        field("zahl1")->setFocus();
+        QTest::mouseClick(button(w.button), Qt::LeftButton);
+        QTest::qWait(startMs);
+        if (!m_window.commandRunning())
+            return -1;
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(field("zahl1"), Qt::Key_Escape);
+        spinUntil([&] { return !m_window.commandRunning(); }, 600'000);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        m_rt.clear();
+        return ms;
+    }
+
+private:
+    BigTextEdit* field(const char* name) { return m_window.findChild<BigTextEdit*>(QString::fromUtf8(name)); }
+    QWidget* button(const char* name) { return m_window.findChild<QWidget*>(QString::fromUtf8(name)); }
+
+    // Short operands go on the command line, long ones in files.
+    QString operand(const std::string& text, const char* name) {
+        if (text.size() < 1000)
+            return QString::fromStdString(text);
+        const QString path = m_files.filePath(QString::fromUtf8(name) + QString::number(text.size()));
+        if (!QFile::exists(path))
+            std::ofstream(path.toStdString(), std::ios::binary) << text;
+        return QLatin1Char('@') + path;
+    }
+
+    QString m_tool;
+    int m_runs;
+    QTemporaryDir m_files;
+    vantorel::runtime::ScriptedRuntime m_rt;
+    frmMain m_window{m_rt};
+    BigTextEdit* m_result = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vantorel::runtime::preferLargePages(argv);  // as the program runs
+    QApplication app(argc, argv);
+    QString tool = QStringLiteral(VANTOREL_CALC);
+    int runs = 5;
+    for (int k = 1; k + 1 < argc; k += 2) {
+        if (std::strcmp(argv[k], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[k + 1]));
+        else if (std::strcmp(argv[k], "--tool") == 0)
+            tool = QString::fromLocal8Bit(argv[k + 1]);
+    }
+
+    const std::string million1 = digits(1'000'000, 1), million2 = digits(1'000'000, 2);
+    const std::vector<Workload> workloads = {
+        {"pow 7^9999", "pow", "powerof", "7", "9999", nullptr},
+        {"pow 123456789^9999", "pow", "powerof", "123456789", "9999", nullptr},
+        {"pow (100 digits)^9999", "pow", "powerof", digits(100, 3), "9999", nullptr},
+        {"mul 1,000,000 x 1,000,000 digits", "mul", "multi", million1, million2, nullptr},
+        {"div 1 / 7, 1,000,000 decimals", "div", "division", "1", "7", "1000000"},
+    };
+
+    Bench bench(tool, runs);
+    std::printf("platform %s, medians of %d runs\n\n", qPrintable(QGuiApplication::platformName()), runs);
+    std::printf("| %-36s | %9s | %9s | %5s | %9s | %-3s |\n", "workload", "window ms", "tool ms", "ratio",
+                "limit ms", "met");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(11, '-').c_str(),
+                std::string(11, '-').c_str(), std::string(7, '-').c_str(), std::string(11, '-').c_str(),
+                std::string(5, '-').c_str());
+    for (const Workload& w : workloads)
+        bench.row(w);
+
+    const std::string long20m = std::string(1, '7') + std::string(20'000'000, '3');
+    const std::vector<Workload> stops = {
+        {"add 20,000,000 digits", "add", "addition", long20m, long20m, nullptr},
+        {"sub 20,000,000 digits", "sub", "subtraktion", long20m, long20m.substr(1), nullptr},
+        {"mul 10,000,000 x 10,000,000 digits", "mul", "multi", digits(10'000'000, 4), digits(10'000'000, 5), nullptr},
+        {"div 2,000,000 / 1,000,000 digits, 20,000,000 decimals", "div", "division", digits(2'000'000, 6),
+         digits(1'000'000, 7), "20000000"},
+        {"pow (100 digits)^9999", "pow", "powerof", digits(100, 3), "9999", nullptr},
+    };
+    std::printf("\n| %-56s | %-22s |\n", "Esc in the middle of", "Esc to next command ms");
+    std::printf("|%s|%s|\n", std::string(58, '-').c_str(), std::string(24, '-').c_str());
+    for (const Workload& w : stops) {
+        // Esc once the command is well under way: the additions take about
+        // a tenth of a second in all, the product half a second.
+        const std::string button = w.button;
+        const int escAfterMs = button == "addition" || button == "subtraktion" ? 30 : button == "multi" ? 100 : 300;
+        std::vector<double> ms;
+        for (int run = 0; run < runs; ++run) {
+            const double stopped = bench.stop(w, escAfterMs);
+            if (stopped >= 0)
+                ms.push_back(stopped);
+        }
+        if (ms.empty())
+            std::printf("| %-56s | %22s |\n", w.name, "ended before Esc");
+        else
+            std::printf("| %-56s | %22.1f |\n", w.name, median(ms));
+        std::fflush(stdout);
+    }
+    return 0;
+}
