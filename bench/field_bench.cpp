@@ -35,11 +35,14 @@
 #include "calculator/big_text_edit.h"
 #include "calculator/frm_main.h"
 #include "runtime/large_pages.h"
+#include "window_support.h"
 #include "runtime/qt_runtime.h"
 
 namespace {
 
 using vantorel::BigTextEdit;
+using vantorel::bench::digits;
+using vantorel::bench::spinUntil;
 
 // A field of Field1's size (4095 x 495 twips at 96 DPI), as the stock control measured.
 constexpr int kFieldWidth = 273;
@@ -74,35 +77,12 @@ double processorSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-std::string digits(qsizetype n, unsigned seed) {
-    std::string text(std::size_t(n), '0');
-    unsigned state = seed;
-    for (char& c : text) {
-        state = state * 1103515245u + 12345u;
-        c = char('0' + (state >> 16) % 10);
-    }
-    if (!text.empty() && text[0] == '0')
-        text[0] = '1';
-    return text;
-}
 
 bool clipboardToolsAvailable() {
     return QGuiApplication::platformName() == QLatin1String("xcb") &&
            !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty();
 }
 
-// Runs until `done` holds or `limitMs` passes, keeping the event loop going
-// (the clipboard's owner must answer other programs while they read).
-bool spinUntil(const std::function<bool()>& done, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // Another program reads the clipboard; returns its time, or a negative one when
 // it did not get all of `expected` characters in time.

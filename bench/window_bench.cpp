@@ -28,24 +28,16 @@
 #include "calculator/big_text_edit.h"
 #include "calculator/frm_main.h"
 #include "runtime/large_pages.h"
+#include "window_support.h"
 #include "runtime/scripted_runtime.h"
 
 namespace {
 
 using vantorel::BigTextEdit;
+using vantorel::bench::digits;
+using vantorel::bench::spinUntil;
 using vantorel::frmMain;
 
-std::string digits(size_t n, unsigned seed) {
-    std::string text(n, '0');
-    unsigned state = seed;
-    for (char& c : text) {
-        state = state * 1103515245u + 12345u;
-        c = char('0' + (state >> 16) % 10);
-    }
-    if (!text.empty() && text[0] == '0')
-        text[0] = '1';
-    return text;
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -53,16 +45,6 @@ double median(std::vector<double> values) {
 }
 
 // Runs the event loop until done() holds; false after limitMs.
-bool spinUntil(const std::function<bool()>& done, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
 
 struct Workload {
     const char* name;
