@@ -220,7 +220,8 @@ namespace {
 TEST(RepeatedProduct, EachPassMatchesMultiplyingTheText) {
     const std::string longBase = "9." + std::string(5000, '9') + "1";
     const std::string bases[] = {"2", "1.5", "2.50", "007.50", "0", "0.0", ".", "10", "5.", ".25", "1.3",
-                                 "123456789", std::string(120, '9'), longBase};
+                                 "1.000", "100.00", "2.0", "0.0500", "1200", "120.500",
+                                 "123456789", std::string(120, '9'), longBase, longBase + "000"};
     for (const std::string& base : bases) {
         RepeatedProduct power(base);
         std::string expected = base;
@@ -232,6 +233,34 @@ TEST(RepeatedProduct, EachPassMatchesMultiplyingTheText) {
             ASSERT_EQ(power.text(), expected) << base.substr(0, 20) << " pass " << pass;
         }
     }
+}
+
+std::string powerText(const std::string& base, int exponent) {
+    RepeatedProduct power(base);
+    for (int pass = 1; pass < exponent; ++pass)
+        power.multiplyOnce();
+    return power.text();
+}
+
+// 9999 passes over a base with d decimals count up to 9999 d decimals when
+// every pass keeps them: 214,769 decimals fit 32 bits, 214,770 do not. Each
+// pass's text is trimmed, though, so a base whose trimmed powers are short
+// never comes near: zero is "." and 1.000...0 is "1." with any count of
+// zeros, and 0.5000...0 gives the text of 0.5. The zeros cost nothing.
+TEST(RepeatedProduct, DecimalsFollowTheTrimmedText) {
+    const std::string zeros(214'770, '0');
+    const std::string fewerZeros(214'769, '0');
+    EXPECT_EQ(powerText("." + zeros, 9999), ".");
+    EXPECT_EQ(powerText("0." + zeros, 9999), ".");
+    EXPECT_EQ(powerText("1." + zeros, 9999), "1.");
+    EXPECT_EQ(powerText("0.5" + fewerZeros, 9999), powerText("0.5", 9999));
+    EXPECT_EQ(powerText("0.5" + zeros, 9999), powerText("0.5", 9999));
+    EXPECT_EQ(powerText("1" + zeros, 3), "1" + zeros + zeros + zeros);
+    // A base whose powers keep every decimal: 10^-214770 to the 9999th.
+    EXPECT_THROW(powerText("." + fewerZeros + "1", 9999), ArithmeticOverflow);
+    // Counted as the text method counts: the first pass multiplies the base's
+    // own text, with all its decimals.
+    EXPECT_EQ(powerText("2.5" + zeros, 2), "6.25");
 }
 
 }  // namespace

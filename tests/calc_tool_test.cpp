@@ -43,8 +43,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    Outcome run(const std::vector<std::string>& arguments) {
-        std::string command = quoted(VANTOREL_CALC);
+    // prefix: a command that runs the tool ("prlimit ... ").
+    Outcome run(const std::vector<std::string>& arguments, const std::string& prefix = "") {
+        std::string command = prefix + quoted(VANTOREL_CALC);
         for (const std::string& argument : arguments)
             command.append(" ").append(quoted(argument));
         command.append(" >").append(quoted((m_dir / "out").string()));
@@ -102,12 +103,33 @@ TEST_F(CalcTool, ReadsFieldsFromFilesByteForByte) {
     EXPECT_EQ(newline.err, "message: Error: Numbers have to be like this: 12345.789\n");
 }
 
-TEST_F(CalcTool, RefusesBadUsage) {
+TEST_F(CalcTool, RefusesBadUsageAndFilesItCannotRead) {
     EXPECT_EQ(run({"mod", "1", "2"}).status, 2);
     EXPECT_EQ(run({"add", "1"}).status, 2);
-    const Outcome missing = run({"add", std::string("@").append((m_dir / "nothing").string()), "1"});
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.out, "");
+    struct Case {
+        std::string path, why;
+    };
+    const Case cases[] = {{(m_dir / "nothing").string(), "No such file or directory"},
+                          {m_dir.string(), "Is a directory"}};
+    for (const Case& c : cases) {
+        const Outcome unreadable = run({"add", "@" + c.path, "1"});
+        EXPECT_EQ(unreadable.status, 2) << c.path;
+        EXPECT_EQ(unreadable.out, "");
+        EXPECT_EQ(unreadable.err, "vantorel-calc: cannot read " + c.path + ": " + c.why + "\n");
+    }
+}
+
+// A field file larger than the memory the tool may use is told as the window
+// tells it, not an abort.
+TEST_F(CalcTool, AFieldTooLargeForItsMemorySaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
+#endif
+    const std::string field = file("big", std::string(64 << 20, '7'));
+    const Outcome capped = run({"add", field, "1"}, "prlimit --as=" + std::to_string(48 << 20) + " ");
+    EXPECT_EQ(capped.status, 0);
+    EXPECT_EQ(capped.out, "");
+    EXPECT_EQ(capped.err, "message: Out of memory\n");
 }
 
 }  // namespace

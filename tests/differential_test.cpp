@@ -501,6 +501,43 @@ TEST(Differential, MultiplyNumbers) {
     EXPECT_EQ(mismatches.count(), 0) << mismatches.report();
 }
 
+// A power's passes against the text method of the power command, one
+// MultiplyNumbers of the previous text by the base per pass. The bases are
+// short (the reference is slow) and often end in zeros, before or after the
+// point, which the running value keeps as a count.
+TEST(Differential, PowerPasses) {
+    Operands random(Seed() + 6);
+    Mismatches mismatches;
+    for (int round = 0; round < 2000; ++round) {
+        std::string base = random.numberText(false, true);
+        if (random.oneIn(3)) {  // up to three limbs, with its own shape
+            base = random.digits(random.below(28));
+            base.insert(static_cast<size_t>(random.below(static_cast<int>(base.size()) + 1)), ".");
+        }
+        if (random.oneIn(2))
+            base += std::string(static_cast<size_t>(random.below(12)), '0');
+        if (random.oneIn(3) && base.find('.') == std::string::npos)
+            base += '.' + std::string(static_cast<size_t>(random.below(6)), '0');
+        if (random.oneIn(4))
+            base.insert(0, static_cast<size_t>(random.below(4)), '0');
+        RepeatedProduct power(base);
+        std::string expected = base;
+        const int passes = 1 + random.below(10);
+        for (int pass = 1; pass <= passes; ++pass) {
+            power.multiplyOnce();
+            std::string factor = base;
+            expected = ref::MultiplyNumbers(expected, factor);
+            const std::string got = Guarded([&] { return power.text(); });
+            if (got != expected) {
+                mismatches.add("RepeatedProduct(" + Quote(base) + ") after " + std::to_string(pass) + " passes",
+                               got, expected, base.size());
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches.count(), 0) << mismatches.report();
+}
+
 TEST(Differential, DivideNumbers) {
     Operands random(Seed() + 4);
     Mismatches mismatches;

@@ -11,15 +11,16 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -52,19 +53,31 @@ private:
     std::optional<std::string> m_result;
 };
 
+// A field's text: the argument itself, or for @PATH the exact bytes of that
+// file, whatever it is (a pipe, /dev/stdin). Throws std::bad_alloc when the
+// text cannot be held; nullopt with errno set when the file cannot be read.
 std::optional<std::string> fieldText(const std::string& argument) {
     if (argument.empty() || argument.front() != '@')
         return argument;
-    std::ifstream file(argument.substr(1), std::ios::binary | std::ios::ate);
+    std::FILE* file = std::fopen(argument.c_str() + 1, "rb");
     if (!file)
         return std::nullopt;
-    const std::streamoff size = file.tellg();
-    if (size < 0)
+    std::string contents;
+    std::error_code ignored;
+    const std::uintmax_t size = std::filesystem::file_size(argument.substr(1), ignored);
+    if (!ignored)
+        contents.reserve(static_cast<size_t>(size));
+    char block[1 << 16];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        contents.append(block, got);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed) {
+        errno = error;
         return std::nullopt;
-    std::string contents(static_cast<size_t>(size), '\0');
-    file.seekg(0);
-    if (!file.read(contents.data(), size))
-        return std::nullopt;
+    }
     return contents;
 }
 
@@ -110,20 +123,33 @@ int main(int argc, char** argv) {
     if (operation == operations.end() && op != "pow")
         return usage();
 
-    std::optional<std::string> fields[2];
-    for (int k = 0; k < 2; ++k) {
-        fields[k] = fieldText(argv[2 + k]);
-        if (!fields[k]) {
-            std::cerr << "vantorel-calc: cannot read " << (argv[2 + k] + 1) << '\n';
-            return 2;
-        }
-    }
     std::optional<std::string> answer;
     if (argc == 5)
         answer = argv[4];
+    vantorel::runtime::StreamRuntime rt(std::cerr, answer);
+    vantorel::runtime::Runtime& host = rt;
+
+    // Reading a field is part of the command: a field too long for the memory
+    // the tool may use is told as the window tells it.
+    std::optional<std::string> fields[2];
+    try {
+        for (int k = 0; k < 2; ++k) {
+            fields[k] = fieldText(argv[2 + k]);
+            if (!fields[k]) {
+                std::cerr << "vantorel-calc: cannot read " << (argv[2 + k] + 1) << ": " << std::strerror(errno)
+                          << '\n';
+                return 2;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        host.msgBox(vantorel::text::kOutOfMemory, vantorel::runtime::kStyleOkOnly);
+        return 0;
+    } catch (const std::length_error&) {
+        host.msgBox(vantorel::text::kOutOfMemory, vantorel::runtime::kStyleOkOnly);
+        return 0;
+    }
 
     ToolSurface surface(std::move(*fields[0]), std::move(*fields[1]));
-    vantorel::runtime::StreamRuntime rt(std::cerr, answer);
     vantorel::Commands commands(surface, rt);
     if (op == "pow")
         commands.runPower();
