@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "decimal.h"
 #include "limbs.h"
@@ -75,19 +76,13 @@ std::string divideShort(std::string_view a, std::uint64_t divisor, size_t decima
     return formatQuotient(std::move(digits), decimals);
 }
 
-std::string divideLong(const std::string& a, const std::string& b, size_t decimals) {
-    // A * 10^decimals as limbs: A with decimals % 9 zeros, shifted up by
-    // decimals / 9 whole limbs.
-    std::string shifted = a;
-    shifted.append(decimals % detail::kLimbDigits, '0');
-    const std::vector<Limb> head = detail::toLimbs(shifted);
-    shifted = std::string();
-    std::vector<Limb> numerator;
-    if (!head.empty()) {
-        numerator.assign(decimals / detail::kLimbDigits, 0);
-        numerator.insert(numerator.end(), head.begin(), head.end());
-    }
+// The operands' texts are let go once they are limbs: the division's
+// products are the peak of its memory.
+std::string divideLong(std::string a, std::string b, size_t decimals) {
+    const std::vector<Limb> numerator = detail::toLimbs(a, decimals);  // A * 10^decimals
     const std::vector<Limb> divisor = detail::toLimbs(b);
+    a = std::string();
+    b = std::string();
     const bool longQuotient = numerator.size() >= divisor.size() + detail::kNewtonThreshold;
     const std::vector<Limb> quotient = divisor.size() >= detail::kNewtonThreshold && longQuotient
                                            ? detail::divideNewton(numerator, divisor)
@@ -95,9 +90,9 @@ std::string divideLong(const std::string& a, const std::string& b, size_t decima
     return formatQuotient(detail::toDigits(quotient), decimals);
 }
 
-std::string quotientText(const std::string& a, const std::string& b, size_t decimals) {
+std::string quotientText(std::string a, std::string b, size_t decimals) {
     if (b.size() > kShortDivisorDigits)
-        return divideLong(a, b, decimals);
+        return divideLong(std::move(a), std::move(b), decimals);
     std::uint64_t divisor = 0;
     for (const char c : b)
         divisor = divisor * 10 + digitValue(c);
@@ -115,8 +110,15 @@ std::string DivideNumbers(std::string dividend, std::string divisor, runtime::Ru
         divisor.append(static_cast<size_t>(da - db), '0');
     else
         dividend.append(static_cast<size_t>(db - da), '0');
-    const std::string a = PlacePoint(dividend, 0);
-    const std::string b = PlacePoint(divisor, 0);
+    // Whole numbers now: without their leading zeros, in place (a field may
+    // hold millions of digits).
+    const auto dropLeadingZeros = [](std::string& digits) {
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    };
+    dropLeadingZeros(dividend);
+    dropLeadingZeros(divisor);
+    const std::string& a = dividend;
+    const std::string& b = divisor;
     // Leading zeros are gone, so a divisor of value zero is empty.
     if (b.empty()) {
         rt.msgBox(text::kDivisionByZero, runtime::kStyleOkOnly);
@@ -135,7 +137,7 @@ std::string DivideNumbers(std::string dividend, std::string divisor, runtime::Ru
         const double decimals = std::ceil(count);
         if (!(zeros <= kLimit) || !(static_cast<double>(a.size()) + decimals + 1 <= kLimit))
             throw ArithmeticOverflow();
-        return quotientText(a, b, static_cast<size_t>(decimals));
+        return quotientText(std::move(dividend), std::move(divisor), static_cast<size_t>(decimals));
     } catch (const std::overflow_error&) {
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {

@@ -204,18 +204,24 @@ void divideLong(Limb* qp, const Limb* up, size_t un, const Limb* vp, size_t vn) 
 
 }  // namespace
 
-std::vector<Limb> toLimbs(std::string_view digits) {
-    std::vector<Limb> limbs((digits.size() + kLimbDigits - 1) / kLimbDigits);
-    size_t end = digits.size();
-    for (size_t i = 0; i < limbs.size(); ++i) {
-        if (i % (kStopInterval / kLimbDigits) == 0)
+std::vector<Limb> toLimbs(std::string_view digits, size_t zeros) {
+    // The digits followed by `zeros` zeros: the last zeros / 9 limbs are 0,
+    // the rest are the digits followed by the remaining zeros % 9 zeros.
+    const size_t low = zeros / kLimbDigits;
+    const size_t upper = digits.size() + zeros % kLimbDigits;
+    std::vector<Limb> limbs(low + (upper + kLimbDigits - 1) / kLimbDigits);
+    size_t end = upper;
+    for (size_t i = low; i < limbs.size(); ++i) {
+        if ((i - low) % (kStopInterval / kLimbDigits) == 0)
             checkStop();
-        Limb& limb = limbs[i];
         const size_t begin = end >= kLimbDigits ? end - kLimbDigits : 0;
+        const size_t digitsEnd = std::min(end, digits.size());
         Limb value = 0;
-        for (size_t k = begin; k < end; ++k)
+        for (size_t k = begin; k < digitsEnd; ++k)
             value = value * 10 + digitValue(digits[k]);
-        limb = value;
+        for (size_t k = std::max(begin, digitsEnd); k < end; ++k)
+            value *= 10;
+        limbs[i] = value;
         end = begin;
     }
     normalise(limbs);
@@ -303,6 +309,16 @@ void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn
         return;
     }
     if (un + vn - 1 <= ntt::kMaxLength) {
+        // A product a little longer than a power of two pads its transforms
+        // to nearly twice its length. Two products of half that transform
+        // length then do less work (2 (n/2) log(n/2) < n log n) in half the
+        // memory: cut the longer operand in two where they suffice.
+        const size_t n = ntt::transformLength(un + vn - 1);
+        const size_t half = n / 2;
+        if (n >= kPiecesFromTransform && half > vn && 2 * (half - vn + 1) >= un) {
+            multiplyInPieces(rp, up, un, vp, vn, half - vn + 1);
+            return;
+        }
         ntt::multiply(rp, up, un, vp, vn);
         return;
     }

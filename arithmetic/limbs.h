@@ -20,9 +20,9 @@ using Limb = std::uint32_t;
 inline constexpr Limb kBase = 1'000'000'000;
 inline constexpr int kLimbDigits = 9;
 
-// Digits (most significant first) to normalised limbs. A character that is not
-// a digit reads as 0.
-std::vector<Limb> toLimbs(std::string_view digits);
+// Digits (most significant first), times 10^zeros, to normalised limbs. A
+// character that is not a digit reads as 0.
+std::vector<Limb> toLimbs(std::string_view digits, size_t zeros = 0);
 
 // Normalised limbs to digits without leading zeros; "" for zero.
 std::string toDigits(std::span<const Limb> limbs);
@@ -40,6 +40,12 @@ Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-
 // long multiplication, longer ones by transforms (measured by
 // bench/arithmetic_bench's BM_MultiplyLimbs).
 inline constexpr size_t kNttThreshold = 512;
+
+// Transforms at least this long are replaced by two of half the length when
+// two pieces of the longer operand fit them (limbs.cpp, multiplyInto): half
+// the memory, and 10 to 45% faster from here on (bench/arithmetic_bench's
+// BM_MultiplyHalves; shorter ones were not measured).
+inline constexpr size_t kPiecesFromTransform = size_t{1} << 13;
 
 // rp[0, un + vn) = up * vp by long multiplication. Requires un >= 1, vn >= 1;
 // rp overlaps neither operand.

@@ -18,8 +18,9 @@ namespace vantorel::detail {
 namespace {
 
 using Number = std::vector<Limb>;
+using Digits = std::span<const Limb>;  // a normalised number held elsewhere
 
-int compare(const Number& a, const Number& b) {
+int compare(Digits a, Digits b) {
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
     for (size_t i = a.size(); i-- > 0;) {
@@ -30,7 +31,7 @@ int compare(const Number& a, const Number& b) {
 }
 
 // a += b.
-void add(Number& a, const Number& b) {
+void add(Number& a, Digits b) {
     if (a.size() < b.size())
         a.resize(b.size(), 0);
     Limb carry = 0;
@@ -44,13 +45,26 @@ void add(Number& a, const Number& b) {
 }
 
 // a -= b, for a >= b.
-void subtract(Number& a, const Number& b) {
+void subtract(Number& a, Digits b) {
     assert(compare(a, b) >= 0);
     Limb borrow = 0;
     for (size_t i = 0; i < a.size() && (i < b.size() || borrow); ++i) {
         const Limb take = (i < b.size() ? b[i] : 0) + borrow;
         borrow = a[i] < take;
         a[i] = a[i] + borrow * kBase - take;
+    }
+    normalise(a);
+}
+
+// a = b - a, for b >= a, in a's place.
+void subtractFrom(Number& a, Digits b) {
+    assert(compare(a, b) <= 0);
+    a.resize(b.size(), 0);
+    Limb borrow = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const Limb take = a[i] + borrow;
+        borrow = b[i] < take;
+        a[i] = b[i] + borrow * kBase - take;
     }
     normalise(a);
 }
@@ -64,10 +78,8 @@ Number shiftUp(const Number& a, size_t limbs) {
     return result;
 }
 
-// floor(a / beta^limbs).
-Number shiftDown(const Number& a, size_t limbs) {
-    return limbs >= a.size() ? Number() : Number(a.begin() + static_cast<std::ptrdiff_t>(limbs), a.end());
-}
+// floor(a / beta^limbs), as a view into a.
+Digits shiftDown(Digits a, size_t limbs) { return limbs >= a.size() ? Digits() : a.subspan(limbs); }
 
 Number power(size_t limbs) {  // beta^limbs
     Number result(limbs + 1, 0);
@@ -75,20 +87,19 @@ Number power(size_t limbs) {  // beta^limbs
     return result;
 }
 
-Number one() { return Number{1}; }
+const Number kOne{1};
 
 // Y ~ beta^(t + k) / T for T of t limbs, accurate to a few units of its last
 // limb.
-Number reciprocal(const Number& divisor, size_t k) {
+Number reciprocal(Digits divisor, size_t k) {
     const size_t t = divisor.size();
     if (k <= kNewtonBaseLimbs)
         return divide(power(t + k), divisor);
     const size_t h = k / 2 + 1;
     const Number yh = reciprocal(divisor, h);  // ~ beta^(t + h) / T
-    const Number y0 = shiftUp(yh, k - h);      // ~ beta^(t + k) / T
+    Number y = shiftUp(yh, k - h);             // y0 ~ beta^(t + k) / T
     const Number unit = power(t + k);
     const Number product = shiftUp(multiply(divisor, yh), k - h);  // T y0 ~ beta^(t + k)
-    Number y = y0;
     if (compare(product, unit) <= 0) {
         Number error = unit;
         subtract(error, product);
@@ -96,8 +107,10 @@ Number reciprocal(const Number& divisor, size_t k) {
     } else {
         Number error = product;
         subtract(error, unit);
-        Number correction = shiftDown(multiply(yh, error), t + h);
-        add(correction, one());
+        const Number scaled = multiply(yh, error);
+        const Digits high = shiftDown(scaled, t + h);
+        Number correction(high.begin(), high.end());
+        add(correction, kOne);
         if (compare(correction, y) < 0)
             subtract(y, correction);
     }
@@ -106,35 +119,40 @@ Number reciprocal(const Number& divisor, size_t k) {
 
 }  // namespace
 
-std::vector<Limb> divideNewton(std::span<const Limb> numerator, std::span<const Limb> divisor) {
-    const Number n(numerator.begin(), numerator.end());
-    const Number d(divisor.begin(), divisor.end());
+// Memory: the operands are read where they are, never copied; the remainder
+// is made in the place of the product it is made from.
+std::vector<Limb> divideNewton(std::span<const Limb> n, std::span<const Limb> d) {
     if (n.size() < d.size())
         return {};
     const size_t m = d.size();
     const size_t k = n.size() - m + 2;  // the quotient's limbs and a guard
     // Only the divisor's top k limbs matter to a k-limb reciprocal.
     const size_t dropped = m > k ? m - k : 0;
-    const Number top = shiftDown(d, dropped);
-    const Number y = reciprocal(top, k);
-    Number q = shiftDown(multiply(shiftDown(n, dropped), y), top.size() + k);
+    const Digits top = shiftDown(d, dropped);
+    Number q;
+    {
+        const Number y = reciprocal(top, k);
+        const Number scaled = multiply(shiftDown(n, dropped), y);
+        const Digits quotient = shiftDown(scaled, top.size() + k);
+        q.assign(quotient.begin(), quotient.end());
+    }
 
     // Make q exact: n - q d must lie in [0, d).
     Number product = multiply(q, d);
     int steps = 0;
     while (compare(product, n) > 0) {
-        subtract(q, one());
+        subtract(q, kOne);
         subtract(product, d);
         if (++steps > kNewtonMaxCorrections)
-            return divide(numerator, divisor);
+            return divide(n, d);
     }
-    Number remainder = n;
-    subtract(remainder, product);
+    Number& remainder = product;
+    subtractFrom(remainder, n);
     while (compare(remainder, d) >= 0) {
-        add(q, one());
+        add(q, kOne);
         subtract(remainder, d);
         if (++steps > kNewtonMaxCorrections)
-            return divide(numerator, divisor);
+            return divide(n, d);
     }
     return q;
 }

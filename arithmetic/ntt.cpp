@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <memory>
 
 namespace vantorel::detail::ntt {
 
@@ -59,25 +60,50 @@ struct Field {
 
     // table[h + j] = w^j for j < h, w a primitive (2h)-th root of unity (or
     // its inverse), for every h = 1, 2, 4, ..., n / 2. A table made for n
-    // serves every shorter length too, so each thread keeps the longest.
-    static const std::vector<u32>& roots(size_t n, bool inverse) {
-        thread_local std::vector<u32> tables[2];
-        std::vector<u32>& table = tables[inverse];
-        if (table.size() < n)
-            table = makeRoots(n, inverse);
+    // serves every shorter length too: each thread keeps the longest up to
+    // kCachedRoots entries (small products come many at a time: a power's
+    // passes, Newton's first steps); a longer one is made for one product and
+    // released with it, since it is as large as a transform and costs a
+    // small part of one to make.
+    using Table = std::shared_ptr<const std::vector<u32>>;
+    static constexpr size_t kCachedRoots = size_t{1} << 18;  // 1 MiB a table
+    static Table roots(size_t n, bool inverse) {
+        if (n > kCachedRoots)
+            return std::make_shared<const std::vector<u32>>(makeRoots(n, inverse));
+        thread_local Table tables[2];
+        Table& table = tables[inverse];
+        if (!table || table->size() < n)
+            table = std::make_shared<const std::vector<u32>>(makeRoots(n, inverse));
         return table;
     }
+    // The top level, h = n / 2, takes n / 2 products (four chains side by
+    // side); a lower level h is every (n / 2h)-th root of the top one; and
+    // the inverse roots of a level are its roots reversed and negated:
+    // w^-j = w^(2h - j) = -w^(h - j), as w^h = -1.
     static std::vector<u32> makeRoots(size_t n, bool inverse) {
-        std::vector<u32> table(std::max<size_t>(n, 2));
-        for (size_t h = 1; h < n; h *= 2) {
-            u32 w = powMod(3, (P - 1) / (2 * h), P);
-            if (inverse)
-                w = powMod(w, P - 2, P);
-            const u32 step = toMontgomery(w);
-            u32 current = toMontgomery(1);
-            for (size_t j = 0; j < h; ++j) {
-                table[h + j] = current;
-                current = mul(current, step);
+        n = std::max<size_t>(n, 2);
+        std::vector<u32> table(n);
+        const size_t top = n / 2;
+        const u32 w = toMontgomery(powMod(3, (P - 1) / n, P));
+        const u32 w4 = mul(mul(w, w), mul(w, w));
+        u32 chain[4] = {toMontgomery(1), w, mul(w, w), mul(mul(w, w), w)};
+        for (size_t j = 0; j < top; j += 4) {
+            for (size_t c = 0; c < 4 && j + c < top; ++c) {
+                table[top + j + c] = chain[c];
+                chain[c] = mul(chain[c], w4);
+            }
+        }
+        for (size_t h = top / 2; h >= 1; h /= 2) {
+            const size_t stride = top / h;
+            for (size_t j = 0; j < h; ++j)
+                table[h + j] = table[top + j * stride];
+        }
+        if (inverse) {
+            for (size_t h = 1; h < n; h *= 2) {
+                std::reverse(table.begin() + static_cast<std::ptrdiff_t>(h + 1),
+                             table.begin() + static_cast<std::ptrdiff_t>(2 * h));
+                for (size_t j = h + 1; j < 2 * h; ++j)
+                    table[j] = P - table[j];
             }
         }
         return table;
@@ -141,18 +167,23 @@ struct Field {
         return a;
     }
 
-    // The product's coefficients mod P, from two transforms (fa is consumed).
-    static std::vector<u32> coefficients(std::vector<u32>& fa, const std::vector<u32>& fb, size_t n) {
-        const std::vector<u32>& table = roots(n, true);
-        for (size_t i = 0; i < n; ++i)
+    // fa = fa * fb, point by point.
+    static void pointwise(std::vector<u32>& fa, const std::vector<u32>& fb) {
+        for (size_t i = 0; i < fa.size(); ++i)
             fa[i] = mul(fa[i], fb[i]);
-        inverse(fa.data(), n, table.data());
+    }
+
+    // The coefficients mod P from the pointwise product of two transforms;
+    // the product's memory is reused.
+    static std::vector<u32> coefficients(std::vector<u32> fa) {
+        const size_t n = fa.size();
+        inverse(fa.data(), n, roots(n, true)->data());
         // The inverse transform leaves n * c in Montgomery form, n * c * 2^32;
         // a Montgomery product with the plain n^-1 gives c itself.
         const u32 scale = powMod(n, P - 2, P);
         for (size_t i = 0; i < n; ++i)
             fa[i] = mul(fa[i], scale);
-        return std::move(fa);
+        return fa;
     }
 };
 
@@ -170,8 +201,6 @@ constexpr u32 kInvP1P2ModP3 = powMod(static_cast<u64>(kP1) * kP2 % kP3, kP3 - 2,
 constexpr u64 kP1P2 = static_cast<u64>(kP1) * kP2;
 constexpr u64 kP1P2Low = kP1P2 % kBase;   // P1 * P2 = high * 10^9 + low
 constexpr u64 kP1P2High = kP1P2 / kBase;
-
-size_t transformLength(size_t productLength) { return std::bit_ceil(std::max<size_t>(productLength, 2)); }
 
 // The three residues of each of the `coefficients` coefficients put together
 // and carried into base-10^9 limbs: rp[0, coefficients + 1) receives the
@@ -200,21 +229,26 @@ void combine(Limb* rp, size_t coefficients, const std::vector<u32>& r1, const st
     rp[coefficients] = static_cast<Limb>(carry + pendingHigh);
 }
 
-template <typename F>
-std::vector<u32> residues(const std::vector<u32>& fb, const Limb* up, size_t un, size_t n,
-                          const std::vector<u32>& table) {
-    std::vector<u32> fa = F::transform(up, un, n, table);
-    return F::coefficients(fa, fb, n);
-}
-
 }  // namespace
 
+// Memory: one prime at a time, so that at most the two transforms of the
+// prime at hand, one table of roots and the residues of the primes done are
+// held: 4n + n words at the third prime, n the transform length.
 void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     assert(un >= 1 && vn >= 1 && un + vn - 1 <= kMaxLength);
     const size_t n = transformLength(un + vn - 1);
     const auto one = [&]<typename F>(F) {
-        const std::vector<u32>& table = F::roots(n, false);
-        return residues<F>(F::transform(vp, vn, n, table), up, un, n, table);
+        std::vector<u32> fa;
+        {
+            std::vector<u32> fb;
+            {
+                const typename F::Table table = F::roots(n, false);
+                fb = F::transform(vp, vn, n, *table);
+                fa = F::transform(up, un, n, *table);
+            }
+            F::pointwise(fa, fb);
+        }
+        return F::coefficients(std::move(fa));
     };
     const std::vector<u32> r1 = one(F1{});
     const std::vector<u32> r2 = one(F2{});
@@ -228,19 +262,24 @@ void PreparedFactor::multiply(Limb* rp, const Limb* up, size_t un) {
     const size_t vn = m_limbs.size();
     assert(un >= 1 && vn >= 1 && un + vn - 1 <= kMaxLength);
     const size_t n = transformLength(un + vn - 1);
-    const std::vector<u32>& table1 = F1::roots(n, false);
-    const std::vector<u32>& table2 = F2::roots(n, false);
-    const std::vector<u32>& table3 = F3::roots(n, false);
-    if (n != m_length) {
+    const bool fresh = n != m_length;
+    if (fresh)
         m_length = 0;  // a stop in between leaves no transforms claimed for n
-        m_transforms[0] = F1::transform(m_limbs.data(), vn, n, table1);
-        m_transforms[1] = F2::transform(m_limbs.data(), vn, n, table2);
-        m_transforms[2] = F3::transform(m_limbs.data(), vn, n, table3);
-        m_length = n;
-    }
-    const std::vector<u32> r1 = residues<F1>(m_transforms[0], up, un, n, table1);
-    const std::vector<u32> r2 = residues<F2>(m_transforms[1], up, un, n, table2);
-    const std::vector<u32> r3 = residues<F3>(m_transforms[2], up, un, n, table3);
+    const auto one = [&]<typename F>(F, std::vector<u32>& factor) {
+        std::vector<u32> fa;
+        {
+            const typename F::Table table = F::roots(n, false);
+            if (fresh)
+                factor = F::transform(m_limbs.data(), vn, n, *table);
+            fa = F::transform(up, un, n, *table);
+        }
+        F::pointwise(fa, factor);
+        return F::coefficients(std::move(fa));
+    };
+    const std::vector<u32> r1 = one(F1{}, m_transforms[0]);
+    const std::vector<u32> r2 = one(F2{}, m_transforms[1]);
+    const std::vector<u32> r3 = one(F3{}, m_transforms[2]);
+    m_length = n;
     combine(rp, un + vn - 1, r1, r2, r3);
 }
 

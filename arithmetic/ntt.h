@@ -9,6 +9,8 @@
 // remaindering is exact for every length the transforms take.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,6 +22,10 @@ namespace vantorel::detail::ntt {
 // The longest product, in limbs, one set of transforms computes (the first
 // prime, 119 * 2^23 + 1, has roots of unity of order 2^23).
 inline constexpr size_t kMaxLength = size_t{1} << 23;
+
+// The transform length for a product of this many coefficients: the least
+// power of two that holds them.
+inline size_t transformLength(size_t productLength) { return std::bit_ceil(std::max<size_t>(productLength, 2)); }
 
 // rp[0, un + vn) = up * vp. Requires un, vn >= 1 and un + vn - 1 <= kMaxLength;
 // rp overlaps neither operand.

@@ -102,6 +102,30 @@ BENCHMARK(BM_MultiplyLimbs)
     ->Unit(benchmark::kMicrosecond);
 }  // namespace
 
+// Products a little past a power of two, in one set of transforms or cut
+// into two of half the length (multiplyInto does that from
+// kPiecesFromTransform on).
+namespace {
+void BM_MultiplyHalves(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const auto u = randomLimbs(n, 5);
+    const auto v = randomLimbs(n, 6);
+    std::vector<vantorel::detail::Limb> product(2 * n);
+    for (auto _ : state) {
+        if (state.range(1) == 0)
+            vantorel::detail::ntt::multiply(product.data(), u.data(), n, v.data(), n);
+        else
+            vantorel::detail::multiplyInPieces(product.data(), u.data(), n, v.data(), n,
+                                               vantorel::detail::ntt::transformLength(2 * n - 1) / 2 - n + 1);
+        benchmark::DoNotOptimize(product.data());
+    }
+}
+BENCHMARK(BM_MultiplyHalves)
+    ->ArgNames({"limbs", "halves"})
+    ->ArgsProduct({{2'200, 9'000, 18'000, 36'000, 70'000, 140'000, 560'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+}  // namespace
+
 // Long division against Newton's reciprocal: a 2n-limb number by an n-limb
 // divisor, where kNewtonThreshold sits.
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "arithmetic/limbs.h"
@@ -125,6 +126,45 @@ TEST(Transforms, PiecesAddUpToTheWholeProduct) {
         multiplyInPieces(product.data(), u.data(), u.size(), v.data(), v.size(), piece);
         ASSERT_EQ(product, schoolbook(u, v)) << "pieces of " << piece;
     }
+}
+
+// A product a little past a power of two is cut into two products of half
+// the transform length; on both sides of that choice, and with a table of
+// roots made for one product (longer than those kept), the product is the
+// one a single set of transforms gives.
+TEST(Transforms, HalfLengthPiecesAgreeWithOneTransform) {
+    std::mt19937_64 random(13);
+    struct Case {
+        size_t un, vn;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2'200, 2'200, "cut in two at 2^13, the shortest"},
+        {3'000, 1'000, "2^12: not cut"},
+        {80'000, 60'000, "cut in two at 2^18"},
+        {142'147, 60'000, "two pieces too short: one transform of 2^18"},
+        {131'000, 131'000, "balanced just under 2^18: one transform"},
+        {140'000, 140'000, "2^19 cut into two of 2^18"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Limb> u = limbs(c.un, Shape::Random, random);
+        const std::vector<Limb> v = limbs(c.vn, Shape::Nines, random);
+        std::vector<Limb> whole(c.un + c.vn);
+        ntt::multiply(whole.data(), u.data(), c.un, v.data(), c.vn);
+        std::vector<Limb> chosen(c.un + c.vn);
+        multiplyInto(chosen.data(), u.data(), c.un, v.data(), c.vn);
+        ASSERT_EQ(chosen, whole) << c.what;
+    }
+}
+
+TEST(Conversions, DigitsTimesAPowerOfTen) {
+    const std::string digits = "1234567890123456789";
+    for (const size_t zeros : {size_t{0}, size_t{1}, size_t{8}, size_t{9}, size_t{10}, size_t{26}, size_t{27}}) {
+        ASSERT_EQ(toLimbs(digits, zeros), toLimbs(digits + std::string(zeros, '0'))) << zeros;
+        ASSERT_EQ(toDigits(toLimbs(digits, zeros)), digits + std::string(zeros, '0')) << zeros;
+    }
+    EXPECT_TRUE(toLimbs("000", 20).empty());
+    EXPECT_TRUE(toLimbs("", 5).empty());
 }
 
 TEST(Transforms, APreparedFactorKeepsGivingTheSameProducts) {
