@@ -68,6 +68,7 @@ frmAbout::frmAbout(runtime::Runtime& rt, std::string registryPath, QWidget* owne
 
     auto* picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->setAccessibleName(QStringLiteral("Vantorel icon"));
     picIcon->setGeometry(twips.rect(240, 240, 540, 540));
     picIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picIcon->setPixmap(QPixmap(QStringLiteral(":/assets/vantorel.ico")));

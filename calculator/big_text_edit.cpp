@@ -32,6 +32,7 @@
 // one.
 #include "big_text_edit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -45,6 +46,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "big_text_edit_accessible.h"
 
 namespace vantorel {
 
@@ -81,6 +84,7 @@ BigTextEdit::BigTextEdit(const QString& text, QWidget* parent) : QAbstractScroll
         viewport()->update();
     });
     refreshFont();
+    BigTextEditAccessible::install();
     setPlainText(text);
 }
 
@@ -327,6 +331,8 @@ qsizetype BigTextEdit::positionAt(QPointF point, bool* atRowEnd) {
 
 void BigTextEdit::setPlainText(QString text) {
     const bool hadSelection = hasSelection();
+    const bool tell = QAccessible::isActive();  // assistive technology listens
+    const QString old = m_text;                 // shared, not copied
     // Room to grow, so that the first keystroke does not pay for it. A text
     // handed over unshared grows in place where the allocator can (a large
     // block is remapped, not copied), so a long result is not held twice.
@@ -344,6 +350,13 @@ void BigTextEdit::setPlainText(QString text) {
     updateToolTip();
     restartBlink();
     viewport()->update();
+    if (tell) {
+        QAccessibleTextUpdateEvent update(this, 0, old, m_text);
+        QAccessible::updateAccessibility(&update);
+        QAccessibleValueChangeEvent value(this, m_text);
+        QAccessible::updateAccessibility(&value);
+        notifyCaret();
+    }
     emit textChanged();
     emit cursorPositionChanged();
     if (hadSelection)
@@ -425,6 +438,11 @@ void BigTextEdit::replace(qsizetype from, qsizetype to, QString text, bool typin
 
 void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, QString text) {
     const bool hadSelection = hasSelection();
+    // For assistive technology, when it listens: the removed range alone is
+    // copied (all of the text is shared, not copied), the inserted text is shared.
+    const bool tell = QAccessible::isActive();
+    const QString removedText = tell ? m_text.mid(from, removedLength) : QString();
+    const QString insertedText = tell ? text : QString();
     const qsizetype inserted = text.size();
     const qsizetype oldPosition = m_position;
     // The tail moves in place; the buffer is reallocated only when shared or full,
@@ -461,6 +479,19 @@ void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, QString tex
     updateToolTip();
     restartBlink();
     viewport()->update();
+    if (tell) {
+        if (!removedText.isEmpty()) {
+            QAccessibleTextRemoveEvent removed(this, int(from), removedText);
+            QAccessible::updateAccessibility(&removed);
+        }
+        if (!insertedText.isEmpty()) {
+            QAccessibleTextInsertEvent inserted(this, int(from), insertedText);
+            QAccessible::updateAccessibility(&inserted);
+        }
+        QAccessibleValueChangeEvent value(this, m_text);
+        QAccessible::updateAccessibility(&value);
+        notifyCaret();
+    }
     emit textChanged();
     if (m_position != oldPosition)
         emit cursorPositionChanged();
@@ -484,10 +515,48 @@ void BigTextEdit::setCaretAndAnchor(qsizetype anchor, qsizetype position, bool a
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    if ((moved || selectionChanges) && QAccessible::isActive())
+        notifyCaret();
     if (moved)
         emit cursorPositionChanged();
     if (selectionChanges)
         emit selectionChanged();
+}
+
+void BigTextEdit::notifyCaret() {
+    QAccessibleTextCursorEvent caret(this, int(m_position));
+    QAccessible::updateAccessibility(&caret);
+    QAccessibleTextSelectionEvent selection(this, int(std::min(m_anchor, m_position)),
+                                            int(std::max(m_anchor, m_position)));
+    QAccessible::updateAccessibility(&selection);
+}
+
+QRect BigTextEdit::characterRect(qsizetype position) {
+    if (position < 0 || position >= m_text.size())
+        return QRect();
+    const qsizetype row = rowOfPosition(position);
+    const qreal x = kMargin + xInRow(row, position);
+    const qreal y = kMargin + qreal(row - verticalScrollBar()->value()) * m_lineHeight;
+    const qreal width = std::max<qreal>(1, advance(m_text.at(position)));
+    const QRect local = QRectF(x, y, width, m_lineHeight).toAlignedRect();
+    return QRect(viewport()->mapToGlobal(local.topLeft()), local.size());
+}
+
+qsizetype BigTextEdit::positionAtGlobal(QPoint global) {
+    bool atRowEnd = false;
+    return positionAt(viewport()->mapFromGlobal(QPointF(global)), &atRowEnd);
+}
+
+std::pair<qsizetype, qsizetype> BigTextEdit::rowAround(qsizetype position) const {
+    const qsizetype row = rowOfPosition(std::clamp<qsizetype>(position, 0, m_text.size()));
+    return {rowStart(row), rowEnd(row)};
+}
+
+void BigTextEdit::scrollToPosition(qsizetype position) {
+    const qsizetype row = rowOfPosition(std::clamp<qsizetype>(position, 0, m_text.size()));
+    QScrollBar* bar = verticalScrollBar();
+    if (row < bar->value() || row >= bar->value() + visibleRows())
+        bar->setValue(int(std::min<qsizetype>(row, bar->maximum())));
 }
 
 // --- view -------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace vantorel {
@@ -49,6 +50,15 @@ public:
 
     // Rows of the current layout; for the tests and the status of a very long text.
     qsizetype rowCount() const { return m_rowCount; }
+
+    // For assistive technology (big_text_edit_accessible.h): the box of the
+    // character at position in global coordinates, the position nearest a
+    // global point, the row that holds a position as [start, end), and
+    // scrolling a position into view.
+    QRect characterRect(qsizetype position);
+    qsizetype positionAtGlobal(QPoint global);
+    std::pair<qsizetype, qsizetype> rowAround(qsizetype position) const;
+    void scrollToPosition(qsizetype position);
 
 signals:
     void textChanged();
@@ -114,6 +124,8 @@ private:
     qsizetype positionAt(QPointF point, bool* atRowEnd);
     int visibleRows() const;
 
+    // Tells assistive technology that the caret moved and what is selected.
+    void notifyCaret();
     void replace(qsizetype from, qsizetype to, QString text, bool typing);
     void applyEdit(qsizetype from, qsizetype removedLength, QString text);
     void swapBack(Edit& edit);

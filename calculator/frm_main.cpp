@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -33,26 +34,28 @@ struct FieldLayout {
     const char* name;
     int left, top, width, height;
     const char* text;
+    const char* description;  // for assistive technology; the name is the text
 };
 constexpr FieldLayout kFields[] = {
-    {"zahl2", 120, 1080, 4095, 495, "Field2"},
-    {"result", 0, 6240, 4335, 495, "Result"},
-    {"zahl1", 120, 480, 4095, 495, "Field1"},
+    {"zahl2", 120, 1080, 4095, 495, "Field2", "The second number; for a power, the exponent"},
+    {"result", 0, 6240, 4335, 495, "Result", "The exact result of the last calculation"},
+    {"zahl1", 120, 480, 4095, 495, "Field1", "The first number"},
 };
 
 struct ButtonLayout {
     const char* name;
     int left, top, width, height;
-    const char* tooltip;
+    const char* tooltip;     // also the description for assistive technology
+    const char* accessible;  // what assistive technology names the picture
 };
 // In the order the window declares them; the picture files carry the names.
 constexpr ButtonLayout kButtons[] = {
-    {"subtraktion", 120, 4320, 975, 375, "Field1 - Field2 ="},
-    {"division", 120, 5280, 975, 375, "Field1 : Field2 ="},
-    {"powerof", 120, 5760, 975, 375, "Field1 ^ Field2 ="},
-    {"change", 120, 1680, 975, 495, "Result to Field1"},
-    {"addition", 120, 3840, 975, 375, "Field1 + Field2 ="},
-    {"multi", 120, 4800, 975, 375, "Field1 * Field2 ="},
+    {"subtraktion", 120, 4320, 975, 375, "Field1 - Field2 =", "Subtract"},
+    {"division", 120, 5280, 975, 375, "Field1 : Field2 =", "Divide"},
+    {"powerof", 120, 5760, 975, 375, "Field1 ^ Field2 =", "Power"},
+    {"change", 120, 1680, 975, 495, "Result to Field1", "Result to Field1"},
+    {"addition", 120, 3840, 975, 375, "Field1 + Field2 =", "Add"},
+    {"multi", 120, 4800, 975, 375, "Field1 * Field2 =", "Multiply"},
 };
 
 // Image1: the picture at its own size, reaching past the client area.
@@ -61,9 +64,16 @@ constexpr int kImageTop = 360;
 
 struct ToolbarButton {
     const char* key;
-    int image;  // in the image list, from 1; 0 for the separator
+    int image;                // in the image list, from 1; 0 for the separator
+    const char* description;  // for assistive technology
 };
-constexpr ToolbarButton kToolbarButtons[] = {{"Print", 4}, {nullptr, 0}, {"Cut", 5}, {"Copy", 6}, {"Paste", 7}};
+constexpr ToolbarButton kToolbarButtons[] = {
+    {"Print", 4, "Print"},
+    {nullptr, 0, nullptr},
+    {"Cut", 5, "Moves the selected text of the focused field to the clipboard"},
+    {"Copy", 6, "Copies the selected text of the focused field to the clipboard"},
+    {"Paste", 7, "Puts the clipboard's text into the focused field"},
+};
 
 QPixmap picture(const QString& name) { return QPixmap(QStringLiteral(":/assets/") + name); }
 
@@ -210,6 +220,7 @@ void frmMain::buildMenus() {
             connect(action, &QAction::triggered, this, item.handler);
         }
     };
+    menuBar()->setAccessibleName(tr("Menu"));
     addMenu("mnuFile", "&File", {{"mnuFileExit", "E&xit", {}, &frmMain::mnuFileExit_Click}});
     addMenu("mnuEdit", "&Edit",
             {{"mnuEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), &frmMain::mnuEditCut_Click},
@@ -225,6 +236,8 @@ void frmMain::buildMenus() {
 void frmMain::buildToolbar() {
     tbToolBar = new QToolBar(m_client);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setAccessibleName(tr("Toolbar"));
+    tbToolBar->setAccessibleDescription(tr("Print, Cut, Copy and Paste"));
     tbToolBar->setMovable(false);
     tbToolBar->setFloatable(false);
     tbToolBar->setIconSize(QSize(16, 16));
@@ -242,6 +255,8 @@ void frmMain::buildToolbar() {
         action->setData(key);
         action->setToolTip(key);
         QWidget* face = tbToolBar->widgetForAction(action);
+        face->setAccessibleName(key);
+        face->setAccessibleDescription(QString::fromUtf8(button.description));
         face->setFixedSize(24, 22);
         face->setFocusPolicy(Qt::NoFocus);
     }
@@ -255,6 +270,8 @@ void frmMain::buildControls() {
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(photo);
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);  // a picture, not a control
+    Image1->setAccessibleName(tr("Picture"));
+    Image1->setAccessibleDescription(tr("A landscape, shown while neither number field has the focus"));
     Image1->setGeometry(QRect(QPoint(m_twips.toPixels(kImageLeft), m_twips.toPixels(kImageTop)),
                               photo.isNull() ? QSize(586, 725) : photo.size()));
 
@@ -265,6 +282,8 @@ void frmMain::buildControls() {
         button->setObjectName(name);
         button->setGeometry(m_twips.rect(layout.left, layout.top, layout.width, layout.height));
         button->setToolTip(QString::fromUtf8(layout.tooltip));
+        button->setAccessibleName(QString::fromUtf8(layout.accessible));
+        button->setAccessibleDescription(QString::fromUtf8(layout.tooltip));
         button->setFocusPolicy(Qt::StrongFocus);
         if (name == QLatin1String("subtraktion"))
             subtraktion = button;
@@ -283,6 +302,9 @@ void frmMain::buildControls() {
         // Wraps anywhere (a number has no spaces), scrolls vertically, Tab moves the focus.
         auto* field = new BigTextEdit(QString::fromUtf8(layout.text), m_client);
         field->setObjectName(QString::fromUtf8(layout.name));
+        field->setAccessibleName(QString::fromUtf8(layout.text));
+        field->setAccessibleDescription(QString::fromUtf8(layout.description));
+        field->verticalScrollBar()->setAccessibleName(QString::fromUtf8(layout.text));  // "Field1, scroll bar"
         field->setGeometry(m_twips.rect(layout.left, layout.top, layout.width, layout.height));
         if (QLatin1String(layout.name) == QLatin1String("zahl1"))
             zahl1 = field;
@@ -293,6 +315,8 @@ void frmMain::buildControls() {
     }
     sbStatusBar = new StatusBar(m_twips.toPixels(kPanelMinimumWidth), m_client);
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    sbStatusBar->setAccessibleName(tr("Status bar"));
+    sbStatusBar->setAccessibleDescription(tr("What the calculator is doing, the date and the time"));
     sbStatusBar->setAutoFillBackground(true);
 
     for (BigTextEdit* field : {zahl1, zahl2, result}) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "calculator/frm_main.h"
@@ -53,10 +54,72 @@ void Main(vantorel::runtime::QtRuntime& rt) {
 
 QString helpFilePath() { return shippedFile(VANTOREL_HELP_FILE_SOURCE, VANTOREL_HELP_FILE_FROM_PROGRAM); }
 
+namespace {
+
+constexpr const char* kUsage = "Usage: vantorel [--help] [--version] [--paths] [Qt options, such as -style NAME]\n";
+
+// The options Qt's application object takes for itself (one leading dash or
+// two), and whether each takes a value.
+struct QtOption {
+    const char* name;
+    bool value;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"style", true},
+    {"stylesheet", true}, {"session", true}, {"display", true}, {"name", true}, {"title", true},
+    {"geometry", true}, {"reverse", false}, {"widgetcount", false}, {"sync", false},
+    {"nograb", false}, {"dograb", false}, {"qmljsdebugger", true},
+};
+
+// Whether every argument is one of Qt's options (with its value, given as the
+// next argument or after "=").
+bool onlyQtOptions(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k) {
+        std::string_view argument = argv[k];
+        if (argument.size() < 2 || argument[0] != '-')
+            return false;
+        argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+        const size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const QtOption* found = nullptr;
+        for (const QtOption& option : kQtOptions) {
+            if (name == option.name)
+                found = &option;
+        }
+        if (!found)
+            return false;
+        if (found->value && equals == std::string_view::npos && ++k >= argc)
+            return false;  // its value is missing
+    }
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // The command line is answered before anything needs a display.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        std::puts("\nA desktop calculator that adds, subtracts, multiplies, divides and raises to powers\n"
+                  "non-negative decimal numbers of any length, exactly.\n\n"
+                  "  --help      show this help and exit\n"
+                  "  --version   show the version and exit\n"
+                  "  --paths     show where the help file and the icon are, and exit\n\n"
+                  "vantorel-calc runs the same commands from a script; see vantorel-calc --help.");
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("vantorel %s\n", VANTOREL_VERSION);
+        return 0;
+    }
     if (argc == 2 && std::strcmp(argv[1], "--paths") == 0) {
         const QCoreApplication app(argc, argv);  // no display needed
         return printPaths(helpFilePath(), shippedFile(VANTOREL_ICON_SOURCE, VANTOREL_ICON_FROM_PROGRAM));
+    }
+    if (!onlyQtOptions(argc, argv)) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     vantorel::runtime::preferLargePages(argv);
     QApplication app(argc, argv);

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLocale>
 
+#include <iterator>
+
 namespace vantorel {
 
 StatusBar::StatusBar(int minimumPanelWidth, QWidget* parent) : QWidget(parent) {
@@ -17,6 +19,9 @@ StatusBar::StatusBar(int minimumPanelWidth, QWidget* parent) : QWidget(parent) {
         panel->setMinimumWidth(minimumPanelWidth);
         panel->setContentsMargins(2, 0, 2, 0);
     }
+    const char* names[] = {"Status", "Date", "Time"};
+    for (size_t k = 0; k < std::size(m_panels); ++k)
+        m_panels[k]->setAccessibleDescription(QString::fromUtf8(names[k]));  // the name is the text shown
     layout->addWidget(m_panels[0], 1);
     layout->addWidget(m_panels[1], 0);
     layout->addWidget(m_panels[2], 0);

@@ -81,10 +81,25 @@ std::optional<std::string> fieldText(const std::string& argument) {
     return contents;
 }
 
+constexpr const char* kUsage =
+    "usage: vantorel-calc add|sub|mul|div|pow FIELD1 FIELD2 [ANSWER]\n"
+    "       a field given as @PATH is read from that file\n";
+
 int usage() {
-    std::cerr << "usage: vantorel-calc add|sub|mul|div|pow FIELD1 FIELD2 [ANSWER]\n"
-                 "       a field given as @PATH is read from that file\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+int help() {
+    std::cout << kUsage
+              << "\nRuns one command of the Vantorel calculator, with its checks, messages and exact\n"
+                 "arithmetic. FIELD1 and FIELD2 are what the two fields hold; ANSWER is what you would\n"
+                 "type into the decimals box of a division (without it, two decimals). The result goes\n"
+                 "to standard output; each message the calculator would show goes to standard error\n"
+                 "as a line \"message: TEXT\".\n\n"
+                 "  --help      show this help and exit\n"
+                 "  --version   show the version and exit\n";
+    return 0;
 }
 
 }  // namespace
@@ -110,6 +125,12 @@ int main(int argc, char** argv) {
     // handing it back and faulting it in again.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return help();
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "vantorel-calc " << VANTOREL_VERSION << '\n';
+        return 0;
+    }
     if (argc < 4 || argc > 5)
         return usage();
     const std::string op = argv[1];

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The window through AT-SPI, as a screen reader meets it: on a private session
+# bus with the accessibility registry and a private X server, the calculator
+# runs with Qt's AT-SPI bridge on; atspi_check.py walks its tree, and the
+# accessibility tests run again with the bridge active (so that the events
+# they check are delivered).
+#   atspi_test.sh VANTOREL ACCESSIBILITY_TEST
+set -euo pipefail
+if [[ "${1:-}" != --inside ]]; then
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
+fi
+shift
+vantorel="$1"
+tests="$2"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
+config=$(mktemp -d)
+trap 'kill "${app:-}" "${bus:-}" 2>/dev/null; rm -rf "$config"' EXIT
+/usr/libexec/at-spi-bus-launcher --launch-immediately & bus=$!
+XDG_CONFIG_HOME="$config" "$vantorel" & app=$!
+/usr/bin/python3 "$here/atspi_check.py"
+VANTOREL_TEST_PLATFORM=xcb "$tests" --gtest_brief=1
