@@ -20,6 +20,8 @@ Files written:
   <op>.jpg, <op>_down.jpg      operation buttons, normal and pressed
   iml01.bmp..iml13.bmp  16 x 16  toolbar glyphs, 24-bit, mask colour (192,192,192)
   vantorel.ico     32 x 32, 16 colours (4 bpp with AND mask); vantorel.png copy
+  icons/vantorel.svg, icons/vantorel-<size>.png   the icon for the icon theme,
+                   scalable and at 16, 24, 32, 48, 64, 128 and 256 pixels
 """
 
 import math
@@ -936,9 +938,85 @@ def make_icon():
                  "png32:" + os.path.join(ASSETS, "vantorel.png")])
 
 
+def write_png(path, w, h, rgba):
+    """Writes 8-bit RGBA rows (bytes of 4 w each) as a PNG, without metadata."""
+    import zlib
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    raw = b"".join(b"\x00" + bytes(row) for row in rgba)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def make_icon_sizes():
+    """The icon for the desktop's icon theme: the 32 x 32 drawing as SVG
+    (one square a pixel, so it stays crisp at any size) and as PNG at each
+    size of ICON_SIZES, each pixel the area-weighted mean of the drawing
+    under it (whole multiples stay exact; 16 and 24 average neighbours)."""
+    g = icon_pixels()
+    n = 32
+    rects = []
+    for y in range(n):
+        x = 0
+        while x < n:
+            c = g[y][x]
+            run = 1
+            while x + run < n and g[y][x + run] == c:
+                run += 1
+            if c is not None:
+                r, gg, b = VGA16[c]
+                rects.append(f'<rect x="{x}" y="{y}" width="{run}" height="1" fill="#{r:02x}{gg:02x}{b:02x}"/>')
+            x += run
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32" '
+           'shape-rendering="crispEdges">\n' + "\n".join(rects) + "\n</svg>\n")
+    folder = os.path.join(ASSETS, "icons")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "vantorel.svg"), "w") as f:
+        f.write(svg)
+    for size in ICON_SIZES:
+        rows = []
+        scale = n / size
+        for y in range(size):
+            row = bytearray()
+            for x in range(size):
+                acc = [0.0, 0.0, 0.0, 0.0]
+                x0, x1, y0, y1 = x * scale, (x + 1) * scale, y * scale, (y + 1) * scale
+                for sy in range(int(y0), min(n, math.ceil(y1))):
+                    wy = min(y1, sy + 1) - max(y0, sy)
+                    for sx in range(int(x0), min(n, math.ceil(x1))):
+                        wx = min(x1, sx + 1) - max(x0, sx)
+                        c = g[sy][sx]
+                        if c is None:
+                            continue
+                        w = wx * wy
+                        r, gg, b = VGA16[c]
+                        acc[0] += r * w
+                        acc[1] += gg * w
+                        acc[2] += b * w
+                        acc[3] += w
+                area = scale * scale
+                alpha = acc[3] / area
+                if acc[3] > 0:
+                    row += bytes((round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]),
+                                  round(255 * alpha)))
+                else:
+                    row += b"\x00\x00\x00\x00"
+            rows.append(row)
+        write_png(os.path.join(folder, f"vantorel-{size}.png"), size, size, rows)
+
+
 def main():
     os.makedirs(ASSETS, exist_ok=True)
-    steps = [make_toolbar, make_icon, make_buttons, make_background, make_pebbles]
+    steps = [make_toolbar, make_icon, make_icon_sizes, make_buttons, make_background, make_pebbles]
     only = set(sys.argv[1:])
     for step in steps:
         if only and step.__name__ not in only:
