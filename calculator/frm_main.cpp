@@ -75,7 +75,51 @@ constexpr ToolbarButton kToolbarButtons[] = {
     {"Paste", 7, "Puts the clipboard's text into the focused field"},
 };
 
-QPixmap picture(const QString& name) { return QPixmap(QStringLiteral(":/assets/") + name); }
+// A picture at the screen's scale: on a screen scaled above 1, the file with
+// twice the pixels ("name@2x.jpg") where there is one, drawn at the designed
+// size; else the designed one.
+QPixmap picture(const QString& name) {
+    if (qApp->devicePixelRatio() > 1.0) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        QPixmap sharp(QStringLiteral(":/assets/") + name.left(dot) + QStringLiteral("@2x") + name.mid(dot));
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(2.0);
+            return sharp;
+        }
+    }
+    return QPixmap(QStringLiteral(":/assets/") + name);
+}
+
+bool isDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
+
+// A toolbar glyph at 16, 24 and 32 pixels, so that a scaled screen gets a
+// sharp one. On a dark palette the glyphs' dark ink (black and dark grey
+// lines, drawn for a light toolbar) takes the palette's text colour.
+QIcon toolbarIcon(const QPixmap& glyph16, int image, const QPalette& palette) {
+    QList<QPixmap> sizes = {glyph16};
+    for (const int size : {24, 32})
+        sizes.append(QPixmap(QStringLiteral(":/assets/toolbar/iml%1-%2.png").arg(image, 2, 10, QLatin1Char('0')).arg(size)));
+    QIcon icon;
+    for (const QPixmap& pixmap : sizes) {
+        if (pixmap.isNull())
+            continue;
+        if (!isDark(palette)) {
+            icon.addPixmap(pixmap);
+            continue;
+        }
+        QImage light = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor ink = palette.color(QPalette::WindowText);
+        for (int y = 0; y < light.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(light.scanLine(y));
+            for (int x = 0; x < light.width(); ++x) {
+                if (qAlpha(line[x]) > 0 && qGray(line[x]) < 80)
+                    line[x] = qRgba(ink.red(), ink.green(), ink.blue(), qAlpha(line[x]));
+            }
+        }
+        icon.addPixmap(QPixmap::fromImage(light));
+    }
+    return icon;
+}
 
 // The image list: 13 bitmaps of 16 x 16, light grey (192, 192, 192) drawn
 // transparent; index 1 is the first.
@@ -250,7 +294,7 @@ void frmMain::buildToolbar() {
             continue;
         }
         const QString key = QString::fromUtf8(button.key);
-        QAction* action = tbToolBar->addAction(QIcon(imlIcons.at(button.image - 1)), key);
+        QAction* action = tbToolBar->addAction(toolbarIcon(imlIcons.at(button.image - 1), button.image, palette()), key);
         action->setObjectName(QStringLiteral("tbToolBar_") + key);
         action->setData(key);
         action->setToolTip(key);
@@ -264,6 +308,22 @@ void frmMain::buildToolbar() {
             [this](QAction* action) { tbToolBar_ButtonClick(action->data().toString()); });
 }
 
+void frmMain::refreshToolbarIcons() {
+    for (const ToolbarButton& button : kToolbarButtons) {
+        if (!button.key)
+            continue;
+        const QString key = QString::fromUtf8(button.key);
+        if (auto* action = tbToolBar->findChild<QAction*>(QStringLiteral("tbToolBar_") + key))
+            action->setIcon(toolbarIcon(imlIcons.at(button.image - 1), button.image, palette()));
+    }
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && tbToolBar)
+        refreshToolbarIcons();
+}
+
 void frmMain::buildControls() {
     const QPixmap photo = picture(QStringLiteral("image1.jpg"));
     Image1 = new QLabel(m_client);
@@ -273,7 +333,7 @@ void frmMain::buildControls() {
     Image1->setAccessibleName(tr("Picture"));
     Image1->setAccessibleDescription(tr("A landscape, shown while neither number field has the focus"));
     Image1->setGeometry(QRect(QPoint(m_twips.toPixels(kImageLeft), m_twips.toPixels(kImageTop)),
-                              photo.isNull() ? QSize(586, 725) : photo.size()));
+                              photo.isNull() ? QSize(586, 725) : photo.deviceIndependentSize().toSize()));
 
     for (const ButtonLayout& layout : kButtons) {
         const QString name = QString::fromUtf8(layout.name);

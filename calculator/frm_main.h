@@ -74,6 +74,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;  // Form_Unload
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -81,6 +82,8 @@ private:
 
     void buildMenus();
     void buildToolbar();
+    // The toolbar's icons for the current palette (dark ink lightened on a dark one).
+    void refreshToolbarIcons();
     void buildControls();
     void layoutClientArea();
     void applyOuterSize();

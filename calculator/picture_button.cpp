@@ -18,8 +18,10 @@ void PictureButton::paintEvent(QPaintEvent*) {
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
+    // The face is the designed one whatever the style: the button less its
+    // one-pixel border (a style's own content margins would clip the picture).
     const QPixmap& picture = isDown() ? m_downPicture : m_picture;
-    const QRect face = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const QRect face = rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
     painter.setClipRect(face);
     const QSize size = picture.deviceIndependentSize().toSize();
     painter.drawPixmap(QRect(QPoint(0, 0), size).translated(rect().center() - QRect(QPoint(0, 0), size).center()),

@@ -1,6 +1,8 @@
 // A command button that shows a picture centred on its face, clipped by its
-// border, and a second picture while it is held down. Enter clicks it as
-// Space does; every key pressed on it is reported as keyDown.
+// border (the same under every style; a picture with twice the pixels is
+// drawn at its designed size, for scaled screens), and a second picture
+// while it is held down. Enter clicks it as Space does; every key pressed on
+// it is reported as keyDown.
 #pragma once
 
 #include <QPixmap>
@@ -11,6 +13,9 @@ namespace vantorel {
 class PictureButton : public QPushButton {
     Q_OBJECT
 public:
+    // The picture shows inside the button less this border, under any style.
+    static constexpr int kBorder = 1;
+
     PictureButton(const QPixmap& picture, const QPixmap& downPicture, QWidget* parent);
 
 signals:

@@ -17,8 +17,11 @@ copy of the icon. BMP and ICO files are written directly by this script.
 Files written:
   background.jpg   527 x 450  soft landscape behind the window's controls
   image1.jpg       586 x 725  pebbles in shallow depth of field, shown when idle
+  background@2x.jpg, image1@2x.jpg   the same at twice the pixels
   <op>.jpg, <op>_down.jpg      operation buttons, normal and pressed
+  <op>@2x.jpg, <op>_down@2x.jpg  the same at twice the pixels, for scaled screens
   iml01.bmp..iml13.bmp  16 x 16  toolbar glyphs, 24-bit, mask colour (192,192,192)
+  toolbar/imlNN-24.png, toolbar/imlNN-32.png   the glyphs at 24 and 32 pixels
   vantorel.ico     32 x 32, 16 colours (4 bpp with AND mask); vantorel.png copy
   icons/vantorel.svg, icons/vantorel-<size>.png   the icon for the icon theme,
                    scalable and at 16, 24, 32, 48, 64, 128 and 256 pixels
@@ -158,8 +161,11 @@ def write_bmp24(name, w, h, pixels):
 # background.jpg: a quiet landscape (sky, misty hill ridges, meadow)
 # ---------------------------------------------------------------------------
 
-def make_background():
+def make_background(ratio=1):
+    """At `ratio` device pixels a pixel (2: background@2x.jpg): every position
+    is sampled at the centre of its device pixel, in the 1x picture's units."""
     w, h = 527, 450
+    W, H = w * ratio, h * ratio
     sky_noise = ValueNoise(11)
     ridge_noise = ValueNoise(12)
     tex_noise = ValueNoise(13)
@@ -179,7 +185,8 @@ def make_background():
     ridges = []
     for i, (base, amp, freq, _, _) in enumerate(layers):
         row = []
-        for x in range(w):
+        for X in range(W):
+            x = (X + 0.5) / ratio - 0.5
             n = ridge_noise.fbm(x * freq + 40.0 * i, 7.3 * i + 3.1, octaves=5)
             r = base + amp * (n - 0.5) * 2.0
             if i == 3:
@@ -190,10 +197,12 @@ def make_background():
 
     sun_x, sun_y = 410.0, 205.0
     px = []
-    for y in range(h):
+    for Y in range(H):
+        y = (Y + 0.5) / ratio - 0.5
         t = clamp(y / horizon)
         sky_row = mix(sky_top, sky_low, t ** 0.85)
-        for x in range(w):
+        for X in range(W):
+            x = (X + 0.5) / ratio - 0.5
             c = sky_row
             # thin, soft cloud bands
             cl = sky_noise.fbm(x / 170.0, y / 38.0, octaves=5)
@@ -202,8 +211,8 @@ def make_background():
             d2 = (x - sun_x) ** 2 + (y - sun_y) ** 2
             c = mix(c, (252, 240, 218), 0.28 * math.exp(-d2 / (2 * 85.0 ** 2)))
             for li, (base, amp, freq, col, tex) in enumerate(layers):
-                r = ridges[li][x]
-                cover = clamp(y - r + 0.5)
+                r = ridges[li][X]
+                cover = clamp((y - r) * ratio + 0.5)
                 if cover <= 0.0:
                     continue
                 below = y - r
@@ -225,9 +234,9 @@ def make_background():
             # overall softening: a little desaturation and film grain
             lum = 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]
             c = mix(c, (lum, lum, lum), 0.12)
-            g = (hash01(x, y, 14) - 0.5) * 5.0
+            g = (hash01(X, Y, 14) - 0.5) * 5.0
             px.append((c[0] + g, c[1] + g, c[2] + g))
-    write_jpeg("background.jpg", w, h, px, 90)
+    write_jpeg("background%s.jpg" % ("@%dx" % ratio if ratio > 1 else ""), W, H, px, 90)
 
 
 # ---------------------------------------------------------------------------
@@ -257,8 +266,10 @@ def box_blur_row(row, radius):
     return out
 
 
-def make_pebbles():
+def make_pebbles(ratio=1):
+    """At `ratio` device pixels a pixel (2: image1@2x.jpg), as the background."""
     w, h = 586, 725
+    W, H = w * ratio, h * ratio
     y_h = -300.0          # horizon row, above the picture
     A = 15900.0           # depth scale
     B = 9.3               # lateral scale
@@ -288,12 +299,14 @@ def make_pebbles():
         return v
 
     rows = []
-    for y in range(h):
+    for YD in range(H):
+        y = (YD + 0.5) / ratio - 0.5
         dy = y - y_h
         Z = A / dy
         hscale = dy / B               # pixels per ground unit across
         row = []
-        for x in range(w):
+        for XD in range(W):
+            x = (XD + 0.5) / ratio - 0.5
             X = (x - cx) / hscale + 0.37
             Zs = Z * 1.25             # stones a little shorter than wide
             ix = math.floor(X)
@@ -332,7 +345,7 @@ def make_pebbles():
             stone = scale(c[2], diffuse * (0.55 + 0.45 * hgt) * (0.9 + 0.2 * t))
             stone = mix(stone, (255, 250, 240), gloss)
             # anti-alias the stone's rim against the sand
-            aa = 0.5 / hscale + 0.01
+            aa = 0.5 / (hscale * ratio) + 0.01
             m = smoothstep(RIM - aa, RIM + aa, e)
             col = mix(sand, stone, m)
             # contact shadow on the sand, away from the light
@@ -345,17 +358,17 @@ def make_pebbles():
     # depth of field: far rows strongly blurred, near rows slightly
     def radius_for(y):
         if y < 300:
-            return int(round(6.0 * (1.0 - y / 300.0) ** 1.5))
+            return int(round(ratio * 6.0 * (1.0 - y / 300.0) ** 1.5))
         if y > 560:
-            return int(round(2.5 * (y - 560) / 165.0))
+            return int(round(ratio * 2.5 * (y - 560) / 165.0))
         return 0
 
-    radii = [radius_for(y) for y in range(h)]
-    rows = [box_blur_row(rows[y], radii[y]) for y in range(h)]
+    radii = [radius_for((YD + 0.5) / ratio - 0.5) for YD in range(H)]
+    rows = [box_blur_row(rows[y], radii[y]) for y in range(H)]
     # vertical pass, per column, with the row's radius
-    cols_out = [[None] * h for _ in range(w)]
-    for x in range(w):
-        col = [rows[y][x] for y in range(h)]
+    cols_out = [[None] * H for _ in range(W)]
+    for x in range(W):
+        col = [rows[y][x] for y in range(H)]
         # prefix sums for a variable-radius vertical mean
         pr = [0.0]
         pg = [0.0]
@@ -364,27 +377,29 @@ def make_pebbles():
             pr.append(pr[-1] + c[0])
             pg.append(pg[-1] + c[1])
             pb.append(pb[-1] + c[2])
-        for y in range(h):
+        for y in range(H):
             r = radii[y]
             a = max(0, y - r)
-            b = min(h, y + r + 1)
+            b = min(H, y + r + 1)
             n = b - a
             cols_out[x][y] = ((pr[b] - pr[a]) / n, (pg[b] - pg[a]) / n, (pb[b] - pb[a]) / n)
 
     px = []
-    for y in range(h):
+    for YD in range(H):
+        y = (YD + 0.5) / ratio - 0.5
         haze = 0.38 * (1.0 - y / 260.0) if y < 260 else 0.0
-        for x in range(w):
-            c = cols_out[x][y]
+        for XD in range(W):
+            x = (XD + 0.5) / ratio - 0.5
+            c = cols_out[XD][YD]
             c = mix(c, (206, 200, 188), clamp(haze))
             # warm light and a soft vignette
             vx = (x - w / 2) / (w / 2)
             vy = (y - h * 0.45) / (h * 0.6)
             v = 1.0 - 0.22 * clamp(vx * vx + vy * vy)
             c = (c[0] * v * 1.04, c[1] * v * 1.0, c[2] * v * 0.94)
-            g = (hash01(x, y, 26) - 0.5) * 4.0
+            g = (hash01(XD, YD, 26) - 0.5) * 4.0
             px.append((c[0] + g, c[1] + g, c[2] + g))
-    write_jpeg("image1.jpg", w, h, px, 90)
+    write_jpeg("image1%s.jpg" % ("@%dx" % ratio if ratio > 1 else ""), W, H, px, 90)
 
 
 # ---------------------------------------------------------------------------
@@ -441,11 +456,12 @@ class Shape:
                 return True
         return False
 
-    def coverage(self, x, y, ss=4):
+    def coverage(self, x, y, ss=4, size=1.0):
+        """The share of the square of side `size` at (x, y) the shape covers."""
         hits = 0
         for j in range(ss):
             for i in range(ss):
-                if self.inside(x + (i + 0.5) / ss, y + (j + 0.5) / ss):
+                if self.inside(x + (i + 0.5) / ss * size, y + (j + 0.5) / ss * size):
                     hits += 1
         return hits / (ss * ss)
 
@@ -503,7 +519,10 @@ BUTTONS = [
 ]
 
 
-def make_button(name, w, h, accent, pressed):
+def make_button(name, w, h, accent, pressed, ratio=1):
+    """The button at `ratio` device pixels a pixel (2 for <name>@2x.jpg): the
+    bevel and the face's shading per logical pixel, the symbol sampled at the
+    device pixels, so that it stays sharp on a screen scaled by 2."""
     white = (255, 255, 255)
     ink = scale(accent, 0.32)                      # dark symbol in the button's hue
     top = mix(white, accent, 0.14)
@@ -517,13 +536,15 @@ def make_button(name, w, h, accent, pressed):
     sym = button_symbol(name, w, h)
     off = 1 if pressed else 0
     px = []
-    for y in range(h):
+    for Y in range(h * ratio):
+        y = Y // ratio
         t = y / (h - 1)
         # a slight glossy break across the upper half
         face = mix(top, bottom, t)
         if not pressed and t < 0.45:
             face = mix(face, white, 0.18 * (1.0 - t / 0.45))
-        for x in range(w):
+        for X in range(w * ratio):
+            x = X // ratio
             edge = min(x, y, w - 1 - x, h - 1 - y)
             if edge == 0:
                 c = border
@@ -537,24 +558,30 @@ def make_button(name, w, h, accent, pressed):
                 # inset: the face sinks under a soft shadow at the top left
                 k = min(x, y)
                 c = scale(c, 0.92 + 0.02 * min(k, 4))
-            sx = x - off
-            sy = y - off
+            sx = X / ratio - off
+            sy = Y / ratio - off
             # a light relief line under the symbol, then the symbol itself
-            hl = sym.coverage(sx, sy - 1)
-            cv = sym.coverage(sx, sy)
+            hl = sym.coverage(sx, sy - 1, size=1.0 / ratio)
+            cv = sym.coverage(sx, sy, size=1.0 / ratio)
             if hl > 0.0:
                 c = mix(c, white, 0.55 * hl)
             if cv > 0.0:
                 c = mix(c, ink, cv)
             px.append(c)
-    suffix = "_down" if pressed else ""
-    write_jpeg(name + suffix + ".jpg", w, h, px, 95)
+    suffix = ("_down" if pressed else "") + ("@%dx" % ratio if ratio > 1 else "")
+    write_jpeg(name + suffix + ".jpg", w * ratio, h * ratio, px, 95)
 
 
 def make_buttons():
     for name, w, h, accent in BUTTONS:
         make_button(name, w, h, accent, False)
         make_button(name, w, h, accent, True)
+
+
+def make_buttons_2x():
+    for name, w, h, accent in BUTTONS:
+        make_button(name, w, h, accent, False, 2)
+        make_button(name, w, h, accent, True, 2)
 
 
 # ---------------------------------------------------------------------------
@@ -814,6 +841,42 @@ def make_toolbar():
         write_bmp24("iml%02d.bmp" % n, 16, 16, px)
 
 
+def make_toolbar_sizes():
+    """The toolbar's glyphs at 24 and 32 pixels as PNG with transparency, for
+    screens scaled by 1.5 and 2: 32 doubles every pixel (the glyphs are pixel
+    drawings), 24 takes each pixel's area-weighted mean of the glyph under it."""
+    os.makedirs(os.path.join(ASSETS, "toolbar"), exist_ok=True)
+    for n in range(1, 14):
+        rows = GLYPHS[n]
+        for size in (24, 32):
+            scale_ = 16 / size
+            out = []
+            for y in range(size):
+                row = bytearray()
+                for x in range(size):
+                    acc = [0.0, 0.0, 0.0, 0.0]
+                    x0, x1, y0, y1 = x * scale_, (x + 1) * scale_, y * scale_, (y + 1) * scale_
+                    for sy in range(int(y0), min(16, math.ceil(y1))):
+                        wy = min(y1, sy + 1) - max(y0, sy)
+                        for sx in range(int(x0), min(16, math.ceil(x1))):
+                            wx = min(x1, sx + 1) - max(x0, sx)
+                            c = GLYPH_COLOURS[rows[sy][sx]]
+                            if c == MASK:
+                                continue
+                            w = wx * wy
+                            acc[0] += c[0] * w
+                            acc[1] += c[1] * w
+                            acc[2] += c[2] * w
+                            acc[3] += w
+                    if acc[3] > 0:
+                        row += bytes((round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]),
+                                      round(255 * acc[3] / (scale_ * scale_))))
+                    else:
+                        row += b"\x00\x00\x00\x00"
+                out.append(row)
+            write_png(os.path.join(ASSETS, "toolbar", "iml%02d-%d.png" % (n, size)), size, size, out)
+
+
 # ---------------------------------------------------------------------------
 # Application icon: a calculator whose display holds a long number
 # ---------------------------------------------------------------------------
@@ -1014,9 +1077,18 @@ def make_icon_sizes():
         write_png(os.path.join(folder, f"vantorel-{size}.png"), size, size, rows)
 
 
+def make_background_2x():
+    make_background(2)
+
+
+def make_pebbles_2x():
+    make_pebbles(2)
+
+
 def main():
     os.makedirs(ASSETS, exist_ok=True)
-    steps = [make_toolbar, make_icon, make_icon_sizes, make_buttons, make_background, make_pebbles]
+    steps = [make_toolbar, make_toolbar_sizes, make_icon, make_icon_sizes, make_buttons, make_buttons_2x,
+             make_background, make_background_2x, make_pebbles, make_pebbles_2x]
     only = set(sys.argv[1:])
     for step in steps:
         if only and step.__name__ not in only:

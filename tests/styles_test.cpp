@@ -1,0 +1,118 @@
+// The window under other styles, a dark palette and a scaled screen: each
+// picture button shows its whole picture in its designed face (the button
+// less a one-pixel border), sharp at the screen's scale, and the toolbar's
+// glyphs stay visible on a dark toolbar. Run at scale 1 and, by CTest, with
+// QT_SCALE_FACTOR=2.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+#include "calculator/frm_main.h"
+#include "runtime/scripted_runtime.h"
+
+namespace vantorel {
+namespace {
+
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    return dark;
+}
+
+class Styles : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        m_oldStyle = QApplication::style()->name();
+        m_oldPalette = QApplication::palette();
+        QApplication::setStyle(QStyleFactory::create(QString::fromUtf8(GetParam())));
+        QApplication::setPalette(darkPalette());
+        window = std::make_unique<frmMain>(rt);
+        window->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        QApplication::setStyle(QStyleFactory::create(m_oldStyle));
+        QApplication::setPalette(m_oldPalette);
+    }
+
+    runtime::ScriptedRuntime rt;
+    std::unique_ptr<frmMain> window;
+
+private:
+    QString m_oldStyle;
+    QPalette m_oldPalette;
+};
+
+TEST_P(Styles, EachButtonShowsItsWholePictureAtTheScreensScale) {
+    const qreal ratio = qApp->devicePixelRatio();
+    const QString suffix = ratio > 1 ? QStringLiteral("@2x") : QString();
+    for (const char* name : {"addition", "subtraktion", "multi", "division", "powerof", "change"}) {
+        auto* button = window->findChild<QWidget*>(QString::fromUtf8(name));
+        ASSERT_NE(button, nullptr) << name;
+        const QImage picture =
+            QImage(QStringLiteral(":/assets/") + QString::fromUtf8(name) + suffix + QStringLiteral(".jpg"))
+                .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull()) << name;
+        const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shot.size(), button->size() * ratio) << name << " at scale " << ratio;
+        // The picture centred on the button, in device pixels.
+        const QSize logical = picture.size() / (ratio > 1 ? 2 : 1);
+        const QPoint offset = (QRect(QPoint(0, 0), button->size()).center() -
+                               QRect(QPoint(0, 0), logical).center()) * ratio;
+        const QRect face = QRect(QPoint(1, 1), button->size() - QSize(2, 2));
+        const QRect deviceFace(face.topLeft() * ratio, face.size() * ratio);
+        int differing = 0;
+        for (int y = deviceFace.top(); y <= deviceFace.bottom(); ++y) {
+            for (int x = deviceFace.left(); x <= deviceFace.right(); ++x) {
+                const QPoint at = QPoint(x, y) - offset;
+                if (picture.rect().contains(at) && shot.pixel(x, y) != picture.pixel(at))
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << name << " under " << GetParam() << " at scale " << ratio;
+    }
+}
+
+TEST_P(Styles, ToolbarGlyphsStayVisibleOnADarkToolbar) {
+    auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    const QColor background = toolbar->palette().color(QPalette::Window);
+    for (const char* key : {"Print", "Cut", "Copy", "Paste"}) {
+        auto* action = toolbar->findChild<QAction*>(QStringLiteral("tbToolBar_") + QString::fromUtf8(key));
+        ASSERT_NE(action, nullptr) << key;
+        for (const int size : {16, 24, 32}) {
+            const QImage glyph = action->icon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(glyph.width(), size) << key;
+            int opaque = 0, lost = 0;
+            for (int y = 0; y < glyph.height(); ++y) {
+                for (int x = 0; x < glyph.width(); ++x) {
+                    const QRgb pixel = glyph.pixel(x, y);
+                    if (qAlpha(pixel) < 128)
+                        continue;
+                    ++opaque;
+                    lost += std::abs(qGray(pixel) - qGray(background.rgb())) < 40;  // dark on dark
+                }
+            }
+            EXPECT_GT(opaque, 0) << key << ' ' << size;
+            EXPECT_EQ(lost, 0) << key << ' ' << size << ": pixels that vanish on the toolbar";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkPalette, Styles, ::testing::Values("Fusion", "Windows"));
+
+}  // namespace
+}  // namespace vantorel
