@@ -1,8 +1,12 @@
 #include "frm_about.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QProcess>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -54,6 +58,22 @@ QWidget* line(QWidget* parent, const char* name, const QRect& geometry, const QC
     return control;
 }
 
+// Makes a button's font smaller, half a point at a time, until its caption
+// fits inside the face the style leaves for it (the designed size is fixed).
+void fitCaption(QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.features = QStyleOptionButton::AutoDefaultButton;
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width() - margin;
+    QFont font = button->font();
+    while (QFontMetrics(font).horizontalAdvance(button->text().remove(QLatin1Char('&'))) > room &&
+           font.pointSizeF() > 6.0) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    button->setFont(font);
+}
+
 }  // namespace
 
 frmAbout::frmAbout(runtime::Runtime& rt, std::string registryPath, QWidget* owner)
@@ -86,7 +106,10 @@ frmAbout::frmAbout(runtime::Runtime& rt, std::string registryPath, QWidget* owne
     auto* cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     cmdSysInfo->setGeometry(twips.rect(4260, 3075, 1245, 345));
-    cmdSysInfo->setAutoDefault(false);
+    // Enter presses the focused button, as Space does (a button that is not
+    // "auto default" would leave Enter to OK); and the caption fits its face.
+    cmdSysInfo->setAutoDefault(true);
+    fitCaption(cmdSysInfo);
 
     label(this, "Label1", QStringLiteral("22. July 1999"), twips.rect(3240, 780, 1725, 225), false);
     label(this, "lblDescription", QString::fromUtf8(kDescription), twips.rect(1050, 1125, 3885, 1170), true);

@@ -435,6 +435,12 @@ void frmMain::Form_Load() {
                                                    runtime::writeNumber(key.defaultTwips));
         values[k] = placement::readValue(stored, key.defaultTwips);
     }
+    // A width or height under a pixel (a hand-edited file) would leave the
+    // window unmapped, out of everybody's reach: such a size is not kept.
+    for (size_t k : {size_t{2}, size_t{3}}) {
+        if (m_twips.toPixels(values[k]) < 1)
+            values[k] = placement::kKeys[k].defaultTwips;
+    }
     move(m_twips.toPixels(values[0]), m_twips.toPixels(values[1]));
     m_outerSize = QSize(m_twips.toPixels(values[2]), m_twips.toPixels(values[3]));
     applyOuterSize();
@@ -458,11 +464,10 @@ void frmMain::showEvent(QShowEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    // Form_Unload: other windows go first, newest first.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (*it != this && (*it)->isVisible())
-            (*it)->close();
+    // Form_Unload: every other window goes first (in no particular order).
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
     }
     if (!isMinimized()) {
         const QRect outer = frameGeometry();

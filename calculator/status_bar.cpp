@@ -3,21 +3,41 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QPainter>
+#include <qdrawutil.h>
 
 #include <iterator>
 
 namespace vantorel {
+
+namespace {
+
+// A panel with the classic inset bevel, one pixel of shadow at the top and
+// left and of light at the bottom and right, drawn the same under any style
+// (a style's own sunken panel may be no more than two vertical lines).
+class InsetPanel : public QLabel {
+public:
+    explicit InsetPanel(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        QPainter painter(this);
+        qDrawShadePanel(&painter, rect(), palette(), true, 1);
+    }
+};
+
+}  // namespace
 
 StatusBar::StatusBar(int minimumPanelWidth, QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 1, 0, 0);
     layout->setSpacing(2);
     for (QLabel*& panel : m_panels) {
-        panel = new QLabel(this);
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);  // inset bevel
+        panel = new InsetPanel(this);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         panel->setMinimumWidth(minimumPanelWidth);
-        panel->setContentsMargins(2, 0, 2, 0);
+        panel->setContentsMargins(3, 1, 3, 1);  // inside the bevel
     }
     const char* names[] = {"Status", "Date", "Time"};
     for (size_t k = 0; k < std::size(m_panels); ++k)

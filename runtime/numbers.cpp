@@ -1,4 +1,6 @@
 // Reading and writing numbers in text, as the host runtime does it.
+#include <locale.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -79,7 +81,10 @@ double readNumber(std::string_view text) {
         else
             in.rewind(mark);
     }
-    const double value = std::strtod(clean.c_str(), nullptr);
+    // Read as the runtime reads, with "." as the decimal separator whatever
+    // the user's locale (strtod alone follows LC_NUMERIC: "2.5" is 2 in German).
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const double value = strtod_l(clean.c_str(), nullptr, cLocale);
     if (std::isinf(value))
         throw NumberOverflow();
     return value;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,7 +17,6 @@
 
 #include "about/frm_about.h"
 #include "runtime/scripted_runtime.h"
-#include "runtime/twips.h"
 
 namespace vantorel {
 namespace {
@@ -69,9 +70,9 @@ TEST_F(About, TextsAndLayout) {
     EXPECT_TRUE(about.findChild<QLabel*>("lblDisclaimer")->text().startsWith("Warning: This Software is absolutely free! "));
     EXPECT_EQ(about.findChild<QPushButton*>("cmdSysInfo")->text(), "&System Info...");
     EXPECT_TRUE(about.findChild<QPushButton*>("cmdOK")->isDefault());
-    const Twips twips(about.logicalDpiX());
-    EXPECT_EQ(about.size(), QSize(twips.toPixels(5655), twips.toPixels(3630)));
-    EXPECT_EQ(about.findChild<QWidget*>("cmdOK")->geometry(), twips.rect(4245, 2625, 1260, 345));
+    // 5655 x 3630 and 4245, 2625, 1260 x 345 twips, in pixels at 96 DPI.
+    EXPECT_EQ(about.size(), QSize(377, 242));
+    EXPECT_EQ(about.findChild<QWidget*>("cmdOK")->geometry(), QRect(283, 175, 84, 23));
 
     rt.app().minor = 2;
     about.Form_Load();
@@ -92,6 +93,39 @@ TEST_F(About, EnterAndEscCloseItFocusStartsOnOk) {
         EXPECT_EQ(focused->objectName(), "cmdOK");
         EXPECT_FALSE(about.isVisible());
     }
+}
+
+// Enter on the focused "System Info..." button presses it, as Space does: the
+// program starts and the dialog stays open.
+TEST_F(About, EnterOnTheSystemInfoButtonStartsIt) {
+    registry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n\"PATH\"=\"" + escaped(recorder) + "\"\n");
+    frmAbout about(rt, registryPath, nullptr);
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return about.isVisible(); }));
+        auto* button = about.findChild<QPushButton*>("cmdSysInfo");
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_TRUE(started(true));
+        stillOpen = about.isVisible();
+        about.reject();
+    });
+    about.showModal();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(rt.messages().empty());
+}
+
+// "System Info..." fits inside the face its button's style leaves it.
+TEST_F(About, TheSystemInfoCaptionFitsItsButton) {
+    frmAbout about(rt, registryPath, nullptr);
+    auto* button = about.findChild<QPushButton*>("cmdSysInfo");
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.features = QStyleOptionButton::AutoDefaultButton;
+    const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width() -
+                     button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(QStringLiteral("System Info...")), room);
+    EXPECT_EQ(button->size(), QSize(83, 23));  // the designed size, unchanged
 }
 
 TEST_F(About, SystemInfoSearch) {

@@ -1,6 +1,9 @@
 // The known cases of each text routine, row by row.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "arithmetic/decimal.h"
@@ -149,6 +152,35 @@ TEST(DivideNumbers, CutsOffAfterTheDecimalsAskedFor) {
         EXPECT_EQ(rt.inputRequests()[0],
                   (ScriptedRuntime::InputRequest{"Give in the size of decimal numbers you want?", "Divide", ""}));
     }
+}
+
+// A locale whose decimal separator is ",": German, made with localedef in a
+// temporary folder when the system has none. False when neither works.
+bool useGermanNumbers() {
+    if (setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        return true;
+    const std::string folder = ::testing::TempDir() + "vantorel-locales";
+    std::filesystem::create_directories(folder);
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());  // warnings give a non-zero status
+    if (!std::filesystem::exists(folder + "/de_DE.UTF-8"))
+        return false;
+    setenv("LOCPATH", folder.c_str(), 1);
+    return setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
+// The decimals answer is read with "." whatever the user's locale: 2.5 asks
+// for three decimals, also where "2.5" would read as 2.
+TEST(DivideNumbers, ReadsTheDecimalsAnswerWhateverTheLocale) {
+    if (!useGermanNumbers())
+        GTEST_SKIP() << "no German locale, and localedef could not make one";
+    runtime::ScriptedRuntime rt;
+    rt.answer("2.5");
+    const std::string quotient = DivideNumbers("1", "3", rt);
+    const double read = runtime::readNumber("0.25");
+    setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(quotient, "0.333");
+    EXPECT_EQ(read, 0.25);
 }
 
 TEST(DivideNumbers, CancelGivesTwoDecimals) {

@@ -368,8 +368,17 @@ TEST(ReferenceSelfCheck, Divide) {
                 {"1", "3", "3.5", "0.3333"},
                 {"1", "3", " 1 0", "0.3333333333"}};
     for (const auto& row : rows)
-        EXPECT_EQ(ref::DivideNumbers(row.a, row.b, runtime::readNumber(row.answer)), row.result)
+        EXPECT_EQ(ref::DivideNumbers(row.a, row.b, ref::ReadNumber(row.answer)), row.result)
             << Call("DivideNumbers", row.a, row.b) << " answering " << Quote(row.answer);
+}
+
+TEST(ReferenceSelfCheck, ReadNumber) {
+    const std::pair<const char*, double> rows[] = {
+        {"2", 2}, {" 1 0", 10}, {"2.5", 2.5}, {".5", 0.5}, {"-1", -1}, {"+3", 3}, {"abc", 0}, {"", 0},
+        {"1e1", 10}, {"1d2", 100}, {"1E-1", 0.1}, {"1e", 1}, {"7x", 7}, {"2.0000001", 2.0000001}, {".", 0},
+    };
+    for (const auto& [text, value] : rows)
+        EXPECT_EQ(ref::ReadNumber(text), value) << Quote(text);
 }
 
 TEST(ReferenceSelfCheck, CheckNumber) {
@@ -608,7 +617,7 @@ TEST(Differential, DivideNumbers) {
             rt.cancelNext();
         const std::string quotient = Guarded([&] { return DivideNumbers(dividend, divisor, rt); });
         const std::string expected =
-            ref::DivideNumbers(dividend, divisor, runtime::readNumber(answer ? answer : ""));
+            ref::DivideNumbers(dividend, divisor, ref::ReadNumber(answer ? answer : ""));
 
         const std::string call = Call("DivideNumbers", dividend, divisor) + " answering " +
                                  (answer ? Quote(answer) : "Cancel");

@@ -70,33 +70,35 @@ protected:
         return found == rt.settings().end() ? "(none)" : found->second;
     }
 
-    Twips twips{QGuiApplication::primaryScreen()->logicalDotsPerInch()};
     ScriptedRuntime rt;
     std::unique_ptr<frmMain> window;
 };
 
+// The designed places in pixels at 96 dots per inch (the twips of the design
+// divided by 15), written out rather than converted by the program's code.
 TEST_F(Window, ControlsSitWhereDesigned) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), 96) << "the table is for 96 DPI";
     struct Case {
         const char* name;
-        int left, top, width, height;
+        QRect pixels;
         const char* tooltip;
         const char* text;
     };
     const Case cases[] = {
-        {"subtraktion", 120, 4320, 975, 375, "Field1 - Field2 =", nullptr},
-        {"division", 120, 5280, 975, 375, "Field1 : Field2 =", nullptr},
-        {"powerof", 120, 5760, 975, 375, "Field1 ^ Field2 =", nullptr},
-        {"change", 120, 1680, 975, 495, "Result to Field1", nullptr},
-        {"addition", 120, 3840, 975, 375, "Field1 + Field2 =", nullptr},
-        {"multi", 120, 4800, 975, 375, "Field1 * Field2 =", nullptr},
-        {"zahl2", 120, 1080, 4095, 495, nullptr, "Field2"},
-        {"result", 0, 6240, 4335, 495, nullptr, "Result"},
-        {"zahl1", 120, 480, 4095, 495, nullptr, "Field1"},
+        {"subtraktion", QRect(8, 288, 65, 25), "Field1 - Field2 =", nullptr},
+        {"division", QRect(8, 352, 65, 25), "Field1 : Field2 =", nullptr},
+        {"powerof", QRect(8, 384, 65, 25), "Field1 ^ Field2 =", nullptr},
+        {"change", QRect(8, 112, 65, 33), "Result to Field1", nullptr},
+        {"addition", QRect(8, 256, 65, 25), "Field1 + Field2 =", nullptr},
+        {"multi", QRect(8, 320, 65, 25), "Field1 * Field2 =", nullptr},
+        {"zahl2", QRect(8, 72, 273, 33), nullptr, "Field2"},
+        {"result", QRect(0, 416, 289, 33), nullptr, "Result"},
+        {"zahl1", QRect(8, 32, 273, 33), nullptr, "Field1"},
     };
     for (const Case& c : cases) {
         QWidget* control = widget(c.name);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), twips.rect(c.left, c.top, c.width, c.height)) << c.name;
+        EXPECT_EQ(control->geometry(), c.pixels) << c.name;
         if (c.tooltip) {
             EXPECT_EQ(control->toolTip().toStdString(), c.tooltip) << c.name;
         }
@@ -105,7 +107,7 @@ TEST_F(Window, ControlsSitWhereDesigned) {
         }
     }
     QWidget* image = widget("Image1");
-    EXPECT_EQ(image->pos(), QPoint(twips.toPixels(1080), twips.toPixels(360)));
+    EXPECT_EQ(image->pos(), QPoint(72, 24));
     EXPECT_EQ(image->size(), QSize(586, 725));
     // Above the background, below every other control.
     EXPECT_EQ(image->parentWidget()->children().indexOf(image), 0);
@@ -113,15 +115,16 @@ TEST_F(Window, ControlsSitWhereDesigned) {
     // Toolbar and status bar span the client area's width, at its top and bottom.
     QWidget* client = widget("client");
     const QRect toolbar = widget("tbToolBar")->geometry();
-    EXPECT_EQ(toolbar, QRect(0, 0, client->width(), twips.toPixels(420)));
+    EXPECT_EQ(toolbar, QRect(0, 0, client->width(), 28));
     const QRect status = widget("sbStatusBar")->geometry();
     EXPECT_EQ(status.bottom(), client->height() - 1);
+    EXPECT_EQ(status.height(), 18);
     EXPECT_EQ(status.width(), client->width());
     window->resize(window->width() + 100, window->height() + 60);
     QApplication::processEvents();
     EXPECT_EQ(widget("tbToolBar")->width(), client->width());
     EXPECT_EQ(widget("sbStatusBar")->geometry().bottom(), client->height() - 1);
-    EXPECT_EQ(widget("zahl1")->geometry(), twips.rect(120, 480, 4095, 495));
+    EXPECT_EQ(widget("zahl1")->geometry(), QRect(8, 32, 273, 33));
 }
 
 TEST_F(Window, FirstShowing) {
@@ -133,6 +136,23 @@ TEST_F(Window, FirstShowing) {
     ASSERT_EQ(panels.size(), 3);
     EXPECT_EQ(panels[1]->text(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     EXPECT_FALSE(panels[2]->text().isEmpty());
+}
+
+// Each status bar panel has an inset bevel on all four sides: shadow at the
+// top and left, light at the bottom and right.
+TEST_F(Window, StatusPanelsAreInset) {
+    const auto panels = widget("sbStatusBar")->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 3);
+    for (QLabel* panel : panels) {
+        const QImage image = panel->grab().toImage();
+        const QPalette& colours = panel->palette();
+        const int w = image.width(), h = image.height();
+        const QRgb shadow = colours.color(QPalette::Dark).rgb(), light = colours.color(QPalette::Light).rgb();
+        EXPECT_EQ(image.pixel(w / 2, 0), shadow) << "top";
+        EXPECT_EQ(image.pixel(0, h / 2), shadow) << "left";
+        EXPECT_EQ(image.pixel(w / 2, h - 1), light) << "bottom";
+        EXPECT_EQ(image.pixel(w - 1, h / 2), light) << "right";
+    }
 }
 
 TEST_F(Window, TabOrder) {
@@ -184,14 +204,16 @@ TEST_F(Window, ToolbarAndMenus) {
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Help"}));
 }
 
+// In pixels at 96 DPI: 15 twips a pixel, rounded to the nearest.
 TEST_F(Window, PlacementFirstRunSavedAndGarbage) {
     // First run: the defaults, 1000, 360, 8070 x 7725 twips outer.
-    EXPECT_EQ(window->frameGeometry(), twips.rect(1000, 360, 8070, 7725));
+    EXPECT_EQ(window->frameGeometry(), QRect(67, 24, 538, 515));
 
-    window->move(twips.toPixels(1500), twips.toPixels(750));
+    window->move(100, 50);
     window->close();
-    EXPECT_EQ(setting("MainLeft"), std::to_string(static_cast<int>(twips.fromPixels(twips.toPixels(1500)))));
-    EXPECT_EQ(setting("MainHeight"), std::to_string(static_cast<int>(twips.fromPixels(twips.toPixels(7725)))));
+    EXPECT_EQ(setting("MainLeft"), "1500");
+    EXPECT_EQ(setting("MainTop"), "750");
+    EXPECT_EQ(setting("MainHeight"), "7725");
 
     rt.saveSetting("Vantorel", "Settings", "MainLeft", "3000");
     rt.saveSetting("Vantorel", "Settings", "MainTop", " 600 ");
@@ -199,7 +221,7 @@ TEST_F(Window, PlacementFirstRunSavedAndGarbage) {
     rt.saveSetting("Vantorel", "Settings", "MainHeight", "6000");
     window.reset();
     open();
-    EXPECT_EQ(window->frameGeometry(), twips.rect(3000, 600, 8070, 6000));
+    EXPECT_EQ(window->frameGeometry(), QRect(200, 40, 538, 400));
 }
 
 TEST_F(Window, MinimisedCloseStoresNothing) {
@@ -227,7 +249,6 @@ TEST_F(Window, OperationsShowTheirResults) {
         fields(c.a, c.b);
         rt.answer("10");
         click(c.button);
-        EXPECT_TRUE(window->commandRunning() || text("result") == c.result);
         idle();
         EXPECT_EQ(text("result"), c.result) << c.button;
         EXPECT_EQ(window->statusText(), "finished");

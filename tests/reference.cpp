@@ -3,6 +3,7 @@
 // conversion. The helpers in the unnamed namespace are internal to this file.
 #include "reference.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -354,6 +355,51 @@ std::string CheckNumber(std::string_view text, std::vector<std::string>& message
 
     // 4.
     return result;
+}
+
+double ReadNumber(std::string_view text) {
+    // The text without its blanks, then the longest number at its start.
+    std::string squeezed;
+    for (const char c : text) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            squeezed += c;
+    }
+    size_t at = 0;
+    const auto digitsAt = [&](size_t from) {
+        size_t to = from;
+        while (to < squeezed.size() && squeezed[to] >= '0' && squeezed[to] <= '9')
+            ++to;
+        return to;
+    };
+    bool negative = false;
+    if (at < squeezed.size() && (squeezed[at] == '+' || squeezed[at] == '-'))
+        negative = squeezed[at++] == '-';
+    const size_t intEnd = digitsAt(at);
+    std::string number = squeezed.substr(at, intEnd - at);
+    size_t end = intEnd;
+    if (end < squeezed.size() && squeezed[end] == '.') {
+        const size_t fractionEnd = digitsAt(end + 1);
+        number += squeezed.substr(end, fractionEnd - end);
+        end = fractionEnd;
+    }
+    if (number.find_first_of("0123456789") == std::string::npos)
+        return 0.0;
+    if (end < squeezed.size() && std::string_view("eEdD").find(squeezed[end]) != std::string_view::npos) {
+        size_t exponent = end + 1;
+        std::string sign;
+        if (exponent < squeezed.size() && (squeezed[exponent] == '+' || squeezed[exponent] == '-'))
+            sign = squeezed[exponent++];
+        const size_t exponentEnd = digitsAt(exponent);
+        if (exponentEnd > exponent)
+            number += "e" + sign + squeezed.substr(exponent, exponentEnd - exponent);
+    }
+    if (number.front() == '.')
+        number = "0" + number;
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        value = number.find("e-") != std::string::npos ? 0.0 : std::numeric_limits<double>::infinity();
+    return negative ? -value : value;
 }
 
 }  // namespace vantorel::reference

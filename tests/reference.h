@@ -51,6 +51,12 @@ std::string MultiplyNumbers(std::string& a, std::string& b);
 // defined for a divisor of value zero; callers skip those.
 std::string DivideNumbers(std::string a, std::string b, double count);
 
+// The number a text starts with, blanks anywhere ignored: an optional sign,
+// digits with at most one point, an optional exponent (e, E, d or D, an
+// optional sign, digits); 0 when the text does not start with a number.
+// Infinity for a number beyond a double.
+double ReadNumber(std::string_view text);
+
 // "1" when text is a usable operand, else "0"; appends to messages the
 // prompts of the message boxes that would be shown, in order.
 std::string CheckNumber(std::string_view text, std::vector<std::string>& messages);

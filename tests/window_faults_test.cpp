@@ -34,7 +34,6 @@ void removeSettingsFile() {
 }
 
 TEST(BrokenSettings, TheWindowOpensAtItsDefaultsAndClosesCleanly) {
-    const Twips twips(QGuiApplication::primaryScreen()->logicalDotsPerInch());
     struct Case {
         const char* name;
         std::function<void(const QString&)> make;
@@ -48,6 +47,10 @@ TEST(BrokenSettings, TheWindowOpensAtItsDefaultsAndClosesCleanly) {
         {"values that are not numbers", [](const QString& path) {
              std::ofstream(path.toStdString()) << "[Settings]\nMainLeft=left\nMainTop=1e999\nMainWidth=nan\nMainHeight=\n";
          }},
+        // A window of no size would never be mapped: nobody could see or close it.
+        {"a size of nothing", [](const QString& path) {
+             std::ofstream(path.toStdString()) << "[Settings]\nMainWidth=0\nMainHeight=-300\n";
+         }},
     };
     for (const Case& c : cases) {
         removeSettingsFile();
@@ -59,7 +62,8 @@ TEST(BrokenSettings, TheWindowOpensAtItsDefaultsAndClosesCleanly) {
             window.Show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
             QTest::qWait(20);  // the outer size is settled once the frame is known
-            EXPECT_EQ(window.frameGeometry(), twips.rect(1000, 360, 8070, 7725)) << c.name;
+            // The defaults, 1000, 360, 8070 x 7725 twips, in pixels at 96 DPI.
+            EXPECT_EQ(window.frameGeometry(), QRect(67, 24, 538, 515)) << c.name;
             window.close();  // saving may fail; nothing is shown
         }
     }
