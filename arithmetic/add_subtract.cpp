@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "decimal.h"
+#include "text_detail.h"
 #include "stop.h"
 
 namespace vantorel {
@@ -18,15 +19,8 @@ struct Aligned {
 };
 
 Aligned alignDecimals(std::string a, std::string b) {
-    Aligned result{std::move(a), std::move(b), 0};
-    const std::int32_t da = StripPoint(result.a);
-    const std::int32_t db = StripPoint(result.b);
-    if (da > db)
-        detail::appendStoppable(result.b, static_cast<size_t>(da - db), '0');
-    else
-        detail::appendStoppable(result.a, static_cast<size_t>(db - da), '0');
-    result.decimals = std::max(da, db);
-    return result;
+    const std::int32_t decimals = detail::alignDecimals(a, b);
+    return {std::move(a), std::move(b), decimals};
 }
 
 // PlacePoint on a digit string that is not needed any more: a whole result

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "decimal.h"
+#include "text_detail.h"
 #include "limbs.h"
 #include "stop.h"
 
@@ -23,11 +24,8 @@ using detail::Limb;
 constexpr std::uint64_t kPow10[] = {1,         10,         100,         1000,        10000,
                                     100000,    1000000,    10000000,    100000000,   1000000000};
 
-// A divisor of up to this many digits is divided in one pass over the digits,
-// its remainder times 10^9 fitting a 128-bit word.
-constexpr size_t kShortDivisorDigits = 18;
-
-Limb digitValue(char c) { return c >= '0' && c <= '9' ? static_cast<Limb>(c - '0') : 0; }
+using detail::digitValue;
+using detail::kShortDivisorDigits;
 
 // Turns the digits of a quotient with the given count of decimals into its
 // text: integer digits without leading zeros ("0" when there are none), ".",
@@ -78,7 +76,7 @@ std::string divideShort(std::string_view a, std::uint64_t divisor, size_t decima
 
 // The operands' texts are let go once they are limbs: the division's
 // products are the peak of its memory.
-std::string divideLong(std::string a, std::string b, size_t decimals) {
+std::string divideByLongDivisor(std::string a, std::string b, size_t decimals) {
     const std::vector<Limb> numerator = detail::toLimbs(a, decimals);  // A * 10^decimals
     const std::vector<Limb> divisor = detail::toLimbs(b);
     a = std::string();
@@ -92,7 +90,7 @@ std::string divideLong(std::string a, std::string b, size_t decimals) {
 
 std::string quotientText(std::string a, std::string b, size_t decimals) {
     if (b.size() > kShortDivisorDigits)
-        return divideLong(std::move(a), std::move(b), decimals);
+        return divideByLongDivisor(std::move(a), std::move(b), decimals);
     std::uint64_t divisor = 0;
     for (const char c : b)
         divisor = divisor * 10 + digitValue(c);
@@ -104,12 +102,7 @@ std::string quotientText(std::string a, std::string b, size_t decimals) {
 }  // namespace
 
 std::string DivideNumbers(std::string dividend, std::string divisor, runtime::Runtime& rt) {
-    const std::int32_t da = StripPoint(dividend);
-    const std::int32_t db = StripPoint(divisor);
-    if (da > db)
-        divisor.append(static_cast<size_t>(da - db), '0');
-    else
-        dividend.append(static_cast<size_t>(db - da), '0');
+    detail::alignDecimals(dividend, divisor);  // the quotient of the digits is the same
     // Whole numbers now: without their leading zeros, in place (a field may
     // hold millions of digits).
     const auto dropLeadingZeros = [](std::string& digits) {

@@ -6,6 +6,11 @@
 // top; zero is the empty array.
 //
 // Legend for the kernels: rp result, up/vp operands, un/vn their lengths.
+//
+// Where each lives: conversions.cpp (text and limbs), mul_kernels.cpp (by one
+// limb, long multiplication), div_kernels.cpp (by one limb, Knuth's long
+// division), product.cpp (which method multiplies, above ntt.h's
+// transforms), newton.cpp (long divisors); the sizes that choose are tuning.h.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +19,16 @@
 #include <string_view>
 #include <vector>
 
+#include "tuning.h"
+
 namespace vantorel::detail {
 
 using Limb = std::uint32_t;
 inline constexpr Limb kBase = 1'000'000'000;
 inline constexpr int kLimbDigits = 9;
+
+// The value of a digit character, 0 for any other character.
+inline Limb digitValue(char c) { return c >= '0' && c <= '9' ? static_cast<Limb>(c - '0') : 0; }
 
 // Digits (most significant first), times 10^zeros, to normalised limbs. A
 // character that is not a digit reads as 0.
@@ -35,17 +45,6 @@ void normalise(std::vector<Limb>& limbs);
 Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f);
 Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f);
 Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-512F and DQ
-
-// Products whose shorter operand has fewer limbs than this are computed by
-// long multiplication, longer ones by transforms (measured by
-// bench/arithmetic_bench's BM_MultiplyLimbs).
-inline constexpr size_t kNttThreshold = 512;
-
-// Transforms at least this long are replaced by two of half the length when
-// two pieces of the longer operand fit them (limbs.cpp, multiplyInto): half
-// the memory, and 10 to 45% faster from here on (bench/arithmetic_bench's
-// BM_MultiplyHalves; shorter ones were not measured).
-inline constexpr size_t kPiecesFromTransform = size_t{1} << 13;
 
 // rp[0, un + vn) = up * vp by long multiplication. Requires un >= 1, vn >= 1;
 // rp overlaps neither operand.
@@ -70,13 +69,5 @@ std::vector<Limb> divide(std::span<const Limb> u, std::span<const Limb> v);
 // fast product (newton.cpp): for long divisors and quotients.
 std::vector<Limb> divideNewton(std::span<const Limb> u, std::span<const Limb> v);
 
-// Divisor and quotient both at least this many limbs go to divideNewton
-// (measured by bench/arithmetic_bench's BM_DivideLimbs).
-inline constexpr size_t kNewtonThreshold = 200;
-// Reciprocals of at most this many limbs come from long division.
-inline constexpr size_t kNewtonBaseLimbs = 64;
-// A quotient the reciprocal left further off than this is redone by long
-// division (never seen: the iteration is good to a few units).
-inline constexpr int kNewtonMaxCorrections = 32;
 
 }  // namespace vantorel::detail

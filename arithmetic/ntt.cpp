@@ -66,7 +66,6 @@ struct Field {
     // released with it, since it is as large as a transform and costs a
     // small part of one to make.
     using Table = std::shared_ptr<const std::vector<u32>>;
-    static constexpr size_t kCachedRoots = size_t{1} << 18;  // 1 MiB a table
     static Table roots(size_t n, bool inverse) {
         if (n > kCachedRoots)
             return std::make_shared<const std::vector<u32>>(makeRoots(n, inverse));

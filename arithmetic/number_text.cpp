@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "decimal.h"
+#include "text_detail.h"
+#include "stop.h"
 
 namespace vantorel {
 
@@ -46,5 +48,19 @@ std::string PlacePoint(std::string_view digits, std::int32_t n) {
     result.append(fraction.substr(0, lastNonZero + 1));
     return result;
 }
+
+namespace detail {
+
+std::int32_t alignDecimals(std::string& a, std::string& b) {
+    const std::int32_t da = StripPoint(a);
+    const std::int32_t db = StripPoint(b);
+    if (da > db)
+        appendStoppable(b, static_cast<size_t>(da - db), '0');
+    else
+        appendStoppable(a, static_cast<size_t>(db - da), '0');
+    return std::max(da, db);
+}
+
+}  // namespace detail
 
 }  // namespace vantorel

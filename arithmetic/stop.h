@@ -13,6 +13,7 @@
 #include <string>
 
 #include "decimal.h"
+#include "tuning.h"
 
 namespace vantorel::detail {
 
@@ -24,9 +25,6 @@ inline void checkStop() {
         throw Canceled();
 }
 
-// Loops over digits or limbs look at the flag once per this many steps: about
-// a millisecond of the plainest work (copying and adding digits).
-inline constexpr size_t kStopInterval = size_t{1} << 18;
 
 // Appends count copies of c to text a block at a time, looking at the stop
 // flag between blocks: on fresh memory, faulting the pages in is most of

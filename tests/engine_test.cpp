@@ -117,6 +117,19 @@ TEST(Transforms, AllNinesAtTheCoefficientBound) {
     }
 }
 
+// The checking build (tools/test's second run) keeps the kernels' asserts:
+// a broken contract stops there instead of giving a wrong product.
+TEST(Contracts, AreCheckedInTheCheckingBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "this build leaves asserts out (the checking build runs this)";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<Limb> product(4);
+    const Limb one = 1;
+    EXPECT_DEATH(mulSchoolbook(product.data(), &one, 0, &one, 1), "un >= 1");
+#endif
+}
+
 TEST(Transforms, PiecesAddUpToTheWholeProduct) {
     std::mt19937_64 random(7);
     const std::vector<Limb> u = limbs(1000, Shape::Random, random);

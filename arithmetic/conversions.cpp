@@ -1,0 +1,65 @@
+// Internal to the arithmetic: decimal digits to limbs of nine digits and back.
+#include <algorithm>
+
+#include "limbs.h"
+#include "stop.h"
+
+namespace vantorel::detail {
+
+namespace {
+
+// Writes exactly nine digits of value (< 10^9), with leading zeros.
+void writeNine(char* out, Limb value) {
+    for (int k = kLimbDigits - 1; k >= 0; --k) {
+        out[k] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+}  // namespace
+
+std::vector<Limb> toLimbs(std::string_view digits, size_t zeros) {
+    // The digits followed by `zeros` zeros: the last zeros / 9 limbs are 0,
+    // the rest are the digits followed by the remaining zeros % 9 zeros.
+    const size_t low = zeros / kLimbDigits;
+    const size_t upper = digits.size() + zeros % kLimbDigits;
+    std::vector<Limb> limbs(low + (upper + kLimbDigits - 1) / kLimbDigits);
+    size_t end = upper;
+    for (size_t i = low; i < limbs.size(); ++i) {
+        if ((i - low) % (kStopInterval / kLimbDigits) == 0)
+            checkStop();
+        const size_t begin = end >= kLimbDigits ? end - kLimbDigits : 0;
+        const size_t digitsEnd = std::min(end, digits.size());
+        Limb value = 0;
+        for (size_t k = begin; k < digitsEnd; ++k)
+            value = value * 10 + digitValue(digits[k]);
+        for (size_t k = std::max(begin, digitsEnd); k < end; ++k)
+            value *= 10;
+        limbs[i] = value;
+        end = begin;
+    }
+    normalise(limbs);
+    return limbs;
+}
+
+std::string toDigits(std::span<const Limb> limbs) {
+    if (limbs.empty())
+        return {};
+    std::string top = std::to_string(limbs.back());
+    std::string digits;
+    appendStoppable(digits, top.size() + (limbs.size() - 1) * kLimbDigits, '0');
+    std::copy(top.begin(), top.end(), digits.begin());
+    char* out = digits.data() + top.size();
+    for (size_t i = limbs.size() - 1; i-- > 0; out += kLimbDigits) {
+        if (i % (kStopInterval / kLimbDigits) == 0)
+            checkStop();
+        writeNine(out, limbs[i]);
+    }
+    return digits;
+}
+
+void normalise(std::vector<Limb>& limbs) {
+    while (!limbs.empty() && limbs.back() == 0)
+        limbs.pop_back();
+}
+}  // namespace vantorel::detail

@@ -1,0 +1,169 @@
+// Internal to the arithmetic: the multiplication kernels on limbs, by one
+// limb and by long multiplication. The product dispatcher above them and the
+// transforms is product.cpp.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cassert>
+
+#include "limbs.h"
+#include "stop.h"
+
+namespace vantorel::detail {
+
+using Wide = std::uint64_t;
+
+// Each product up[i] * f (< 10^18) splits into its high and low limb on its
+// own; what links one step to the next is only the previous high limb and a
+// carry of 0 or 1 (low + high + carry < 2 * 10^9 + 1 fits a limb), so the
+// divisions run side by side instead of one after the other through the carry.
+//
+// mulByLimbFrom does limbs [from, n), given the high limb and the carry that
+// limb from - 1 passed on.
+static Limb mulByLimbFrom(Limb* rp, const Limb* up, size_t from, size_t n, Limb f, Limb high, Limb carry) {
+    for (size_t i = from; i < n; ++i) {
+        const Wide t = Wide{up[i]} * f;
+        const Limb h = static_cast<Limb>(t / kBase);
+        const Limb sum = static_cast<Limb>(t - Wide{h} * kBase) + high + carry;
+        carry = sum >= kBase;
+        rp[i] = sum - carry * kBase;
+        high = h;
+    }
+    return high + carry;  // high <= (10^9 - 1)^2 / 10^9 < 10^9 - 1
+}
+
+Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) { return mulByLimbFrom(rp, up, 0, n, f, 0, 0); }
+
+// Eight limbs a step. Per lane: t = u * f exactly in 64 bits; the quotient by
+// 10^9 estimated in doubles (t < 2^60 converts with an error of at most 64,
+// so t / 10^9 comes out within 10^-6 and its truncation is off by at most
+// one), then corrected by the remainder's sign and size. Each lane adds the
+// high limb of the lane below and that lane's carry of 0 or 1; a sum that
+// still reaches 10^9 (the lane was 10^9 - 1 before its carry: rare) is left
+// as 10^9 and settled by one plain pass at the end.
+//
+// (GCC 12 warns of the intrinsics' own undefined pass-through operands.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+[[gnu::target("avx512f,avx512dq")]] Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f) {
+    const __m512i factor = _mm512_set1_epi64(f);
+    const __m512i base = _mm512_set1_epi64(kBase);
+    const __m512i one = _mm512_set1_epi64(1);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512d inverse = _mm512_set1_pd(1e-9);
+    __m512i previousHigh = zero;  // lane 7: the high limb below the block
+    __mmask8 previousCarry = 0;   // bit 7: the carry out of the limb below the block
+    __mmask8 unsettled = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512i u = _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + i)));
+        const __m512i t = _mm512_mul_epu32(u, factor);
+        __m512i q = _mm512_cvttpd_epu64(_mm512_mul_pd(_mm512_cvtepu64_pd(t), inverse));
+        __m512i r = _mm512_sub_epi64(t, _mm512_mul_epu32(q, base));
+        const __mmask8 under = _mm512_cmplt_epi64_mask(r, zero);
+        r = _mm512_mask_add_epi64(r, under, r, base);
+        q = _mm512_mask_sub_epi64(q, under, q, one);
+        const __mmask8 over = _mm512_cmpge_epi64_mask(r, base);
+        r = _mm512_mask_sub_epi64(r, over, r, base);
+        q = _mm512_mask_add_epi64(q, over, q, one);
+        // Lane k gets the high limb of lane k - 1 (lane 0: of the block below).
+        __m512i sum = _mm512_add_epi64(r, _mm512_alignr_epi64(q, previousHigh, 7));
+        const __mmask8 carry = _mm512_cmpge_epi64_mask(sum, base);
+        sum = _mm512_mask_sub_epi64(sum, carry, sum, base);
+        const __mmask8 carryIn = static_cast<__mmask8>((carry << 1) | (previousCarry >> 7));
+        sum = _mm512_mask_add_epi64(sum, carryIn, sum, one);
+        unsettled |= _mm512_cmpeq_epi64_mask(sum, base);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rp + i), _mm512_cvtepi64_epi32(sum));
+        previousHigh = q;
+        previousCarry = carry;
+    }
+    Limb high = 0;
+    Limb carry = 0;
+    if (i > 0) {
+        alignas(64) std::uint64_t lanes[8];
+        _mm512_store_si512(lanes, previousHigh);
+        high = static_cast<Limb>(lanes[7]);
+        carry = (previousCarry >> 7) & 1;
+    }
+    Limb out = mulByLimbFrom(rp, up, i, n, f, high, carry);
+    if (unsettled) {
+        Limb settle = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const Limb sum = rp[k] + settle;
+            settle = sum >= kBase;
+            rp[k] = sum - settle * kBase;
+        }
+        out += settle;
+    }
+    return out;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+using MulByLimb = Limb (*)(Limb*, const Limb*, size_t, Limb);
+MulByLimb chooseMulByLimb() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
+        return mulByLimbAvx512;
+    return mulByLimbPortable;
+}
+}  // namespace
+
+Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
+    static const MulByLimb chosen = chooseMulByLimb();
+    return chosen(rp, up, n, f);
+}
+
+namespace {
+
+// out[j] += up[j] * v: the bulk of long multiplication, in wide vectors where
+// the processor has them.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void addRow(Wide* out, const Limb* up, size_t un, Wide v) {
+    for (size_t j = 0; j < un; ++j)
+        out[j] += up[j] * v;
+}
+
+}  // namespace
+
+void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    assert(un >= 1 && vn >= 1);
+    if (vn == 1) {
+        rp[un] = mulByLimb(rp, up, un, vp[0]);
+        return;
+    }
+    std::fill(rp, rp + un + vn, 0);
+    // Rows are summed kRowBlock at a time in 64-bit columns and carried once:
+    // 16 (10^9 - 1)^2 + 10^9 + a carry below 1.7 * 10^10 stays under 2^64.
+    thread_local std::vector<Wide> columns;  // kept: a power multiplies once a pass
+    if (columns.size() < un + kRowBlock)
+        columns.resize(un + kRowBlock);
+    for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
+        const size_t rows = std::min(kRowBlock, vn - i0);
+        std::fill(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(un + rows), 0);
+        checkStop();
+        for (size_t r = 0; r < rows; ++r) {
+            if (un >= kStopInterval / 4)
+                checkStop();  // a row of this length is a millisecond or more
+            addRow(columns.data() + r, up, un, vp[i0 + r]);
+        }
+        Limb* row = rp + i0;
+        Wide carry = 0;
+        for (size_t k = 0; k < un + rows; ++k) {
+            const Wide sum = columns[k] + row[k] + carry;
+            row[k] = static_cast<Limb>(sum % kBase);
+            carry = sum / kBase;
+        }
+        for (size_t k = un + rows; carry; ++k) {
+            assert(i0 + k < un + vn);
+            const Wide sum = row[k] + carry;
+            row[k] = static_cast<Limb>(sum % kBase);
+            carry = sum / kBase;
+        }
+    }
+}
+
+}  // namespace vantorel::detail

@@ -1,0 +1,71 @@
+// Internal to the arithmetic: which method multiplies two limb arrays, by
+// their sizes: long multiplication, transforms, or transforms in pieces.
+#include <algorithm>
+
+#include "limbs.h"
+#include "ntt.h"
+#include "stop.h"
+
+namespace vantorel::detail {
+
+void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    checkStop();
+    if (un < vn) {
+        std::swap(up, vp);
+        std::swap(un, vn);
+    }
+    if (vn < kNttThreshold) {
+        mulSchoolbook(rp, up, un, vp, vn);
+        return;
+    }
+    if (un + vn - 1 <= ntt::kMaxLength) {
+        // A product a little longer than a power of two pads its transforms
+        // to nearly twice its length. Two products of half that transform
+        // length then do less work (2 (n/2) log(n/2) < n log n) in half the
+        // memory: cut the longer operand in two where they suffice.
+        const size_t n = ntt::transformLength(un + vn - 1);
+        const size_t half = n / 2;
+        if (n >= kPiecesFromTransform && half > vn && 2 * (half - vn + 1) >= un) {
+            multiplyInPieces(rp, up, un, vp, vn, half - vn + 1);
+            return;
+        }
+        ntt::multiply(rp, up, un, vp, vn);
+        return;
+    }
+    // Longer than one set of transforms takes.
+    multiplyInPieces(rp, up, un, vp, vn, ntt::kMaxLength / 2);
+}
+
+void multiplyInPieces(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, size_t piece) {
+    std::fill(rp, rp + un + vn, 0);
+    std::vector<Limb> partial;
+    for (size_t offset = 0; offset < un; offset += piece) {
+        const size_t length = std::min(piece, un - offset);
+        partial.resize(length + vn);
+        multiplyInto(partial.data(), up + offset, length, vp, vn);
+        // Add the piece's product in at its place.
+        Limb carry = 0;
+        size_t k = 0;
+        for (; k < partial.size(); ++k) {
+            const Limb sum = rp[offset + k] + partial[k] + carry;
+            carry = sum >= kBase;
+            rp[offset + k] = sum - carry * kBase;
+        }
+        for (; carry; ++k) {
+            const Limb sum = rp[offset + k] + carry;
+            carry = sum >= kBase;
+            rp[offset + k] = sum - carry * kBase;
+        }
+    }
+}
+
+std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v) {
+    if (u.empty() || v.empty())
+        return {};
+    std::vector<Limb> product(u.size() + v.size());
+    multiplyInto(product.data(), u.data(), u.size(), v.data(), v.size());
+    normalise(product);
+    return product;
+}
+
+}  // namespace vantorel::detail

@@ -1,0 +1,49 @@
+// Internal to the arithmetic: every size at which the engine changes its
+// method or its pace, in one place, each with what measured it or why it is
+// what it is. bench/arithmetic_bench names its benchmarks after these.
+#pragma once
+
+#include <cstddef>
+
+namespace vantorel::detail {
+
+// Products whose shorter operand has fewer limbs than this are long
+// multiplication, longer ones transforms (BM_MultiplyLimbs: the two cross
+// between 400 and 800 limbs).
+inline constexpr size_t kNttThreshold = 512;
+
+// Transforms at least this long are replaced by two of half the length when
+// two pieces of the longer operand fit them: half the memory, and 10 to 45%
+// faster from here on (BM_MultiplyHalves; shorter ones were not measured).
+inline constexpr size_t kPiecesFromTransform = size_t{1} << 13;
+
+// Long multiplication sums this many rows in 64-bit columns before one carry
+// pass: 16 (10^9 - 1)^2 + 10^9 + a carry below 1.7 * 10^10 stays under 2^64
+// (the bound, not a measurement: fewer rows only carry more often).
+inline constexpr size_t kRowBlock = 16;
+
+// Divisor and quotient both at least this many limbs go to Newton's division
+// (BM_DivideLimbs: Newton wins from 250 limbs, loses at 125).
+inline constexpr size_t kNewtonThreshold = 200;
+// Reciprocals of at most this many limbs come from long division (below the
+// transforms' threshold, where Newton's steps cost more than they save).
+inline constexpr size_t kNewtonBaseLimbs = 64;
+// A quotient the reciprocal left further off than this is redone by long
+// division (never seen: the iteration is good to a few units).
+inline constexpr int kNewtonMaxCorrections = 32;
+
+// A divisor of up to this many digits is divided in one pass over the digits,
+// its remainder times 10^9 fitting a 128-bit word (the bound).
+inline constexpr size_t kShortDivisorDigits = 18;
+
+// Tables of roots up to this many entries stay cached per thread (1 MiB a
+// table); longer ones are made for one product and let go, for memory
+// (bench/memory.py).
+inline constexpr size_t kCachedRoots = size_t{1} << 18;
+
+// Loops over digits or limbs look at the stop flag once per this many steps:
+// about a millisecond of the plainest work (tests/stop_test prints the time
+// from the flag to the stop).
+inline constexpr size_t kStopInterval = size_t{1} << 18;
+
+}  // namespace vantorel::detail
