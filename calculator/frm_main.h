@@ -80,6 +80,7 @@ protected:
 private:
     class WindowSurface;
 
+    void buildWindow();  // frm_main_build.cpp
     void buildMenus();
     void buildToolbar();
     // The toolbar's icons for the current palette (dark ink lightened on a dark one).
