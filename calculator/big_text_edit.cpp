@@ -1,31 +1,9 @@
-// The field keeps three things, each small except the text itself:
-//
-// - the text, one QString exactly as typed (user's "\n" included). An edit
-//   is QString::replace, one memmove of the tail: a few milliseconds for ten
-//   million characters, and the simplest store that toPlainText() can hand out
-//   without a copy (implicit sharing).
-//
-// - runs: the text cut into maximal stretches of characters that have the
-//   same advance width (line breaks form runs of their own). A number is one
-//   run, or a handful around a sign or a point. Building them measures each
-//   character once through a width cache (a table for Latin-1, a hash for the
-//   rest), O(n) on setPlainText and on a change of font. An edit only splits
-//   or merges the runs around the changed stretch and shifts the later starts:
-//   O(number of runs), independent of the text's length for a number.
-//
-// - the layout: the start of every row, held as spans of arithmetic
-//   progressions (start, step, count). Inside a run of width w, once a row is
-//   started, every row holds floor(width / w) characters, so breaking the text
-//   into rows walks the runs, not the characters: O(runs). A ten-million-digit
-//   number at any width is a few spans; a text whose widths vary from character
-//   to character degrades to one span per row, which is what any editor keeps.
-//   The layout is rebuilt from the runs after each edit and on a resize; that
-//   is cheaper than tracking which rows an edit shifts, and always exact.
-//
-// Rows are greedy: a row takes characters while they fit, at least one. A line
-// break ends its row and belongs to it. Scrolling is by whole rows; only the
-// rows in view are painted, each row's characters placed by the same cached
-// advances the layout used (kerning off, so drawn glyphs and caret agree).
+// The field: the text as typed (one QString; an edit is one memmove of the
+// tail, and toPlainText() hands it out without a copy), its rows
+// (row_layout.h), its undo history (edit_history.h), and the caret, painting,
+// keys, mouse and input method here. Only the rows in view are painted, each
+// row's characters placed by the same cached advances the layout used
+// (kerning off, so drawn glyphs and caret agree).
 //
 // A caret on a wrap point is at the start of the lower row, except after End or
 // a click past a row's end (m_atRowEnd), where it shows at the end of the upper
@@ -50,20 +28,6 @@
 #include "big_text_edit_accessible.h"
 
 namespace vantorel {
-
-namespace {
-// Absorbs the rounding of sums of fractional advances when deciding whether a
-// character still fits its row.
-constexpr qreal kFitEpsilon = 1e-6;
-
-qsizetype fitting(qreal room, qreal advance) {
-    if (room <= 0)
-        return 0;
-    const qreal n = std::floor(room / advance + kFitEpsilon);
-    return n >= qreal(std::numeric_limits<qsizetype>::max() / 2) ? std::numeric_limits<qsizetype>::max() / 2
-                                                                   : qsizetype(n);
-}
-}  // namespace
 
 BigTextEdit::BigTextEdit(QWidget* parent) : BigTextEdit(QString(), parent) {}
 
@@ -98,192 +62,15 @@ void BigTextEdit::refreshFont() {
     m_ascent = metrics.ascent();
     // Latin-1 covers every character of a number: measured once here, so that
     // cutting a long text into runs is a table lookup per character.
-    for (std::size_t u = 0; u < m_latin1Advances.size(); ++u)
-        m_latin1Advances[u] = std::max<qreal>(0, metrics.horizontalAdvance(QChar(char16_t(u))));
-    m_latin1Advances['\n'] = kNewline;
-    m_otherAdvances.clear();
-}
-
-qreal BigTextEdit::advance(QChar c) {
-    const char16_t u = c.unicode();
-    if (u < m_latin1Advances.size())
-        return m_latin1Advances[u];
-    auto it = m_otherAdvances.constFind(u);
-    if (it != m_otherAdvances.constEnd())
-        return *it;
-    const qreal measured = std::max<qreal>(0, QFontMetricsF(m_paintFont).horizontalAdvance(c));
-    m_otherAdvances.insert(u, measured);
-    return measured;
-}
-
-// Appends runs for m_text[from, to), merging with the last run when it continues it.
-void BigTextEdit::appendRuns(std::vector<Run>& runs, qsizetype from, qsizetype to) {
-    const QChar* data = m_text.constData();
-    qsizetype i = from;
-    while (i < to) {
-        const qreal a = advance(data[i]);
-        qsizetype j = i + 1;
-        while (j < to) {
-            const char16_t u = data[j].unicode();
-            if ((u < m_latin1Advances.size() ? m_latin1Advances[u] : advance(data[j])) != a)
-                break;
-            ++j;
-        }
-        if (!runs.empty() && runs.back().advance == a && runs.back().start + runs.back().length == i)
-            runs.back().length += j - i;
-        else
-            runs.push_back({i, j - i, a});
-        i = j;
-    }
-}
-
-void BigTextEdit::rebuildRuns() {
-    m_runs.clear();
-    appendRuns(m_runs, 0, m_text.size());
-}
-
-// m_text already holds the edit: `removed` characters at `from` became `inserted`.
-void BigTextEdit::updateRuns(qsizetype from, qsizetype removed, qsizetype inserted) {
-    const qsizetype delta = inserted - removed;
-    const qsizetype oldEnd = from + removed;
-    const auto containing = [this](qsizetype position) {  // index of the run holding position, or size()
-        auto it = std::upper_bound(m_runs.begin(), m_runs.end(), position,
-                                   [](qsizetype p, const Run& run) { return p < run.start; });
-        if (it == m_runs.begin())
-            return std::size_t(0);
-        const std::size_t index = std::size_t(it - m_runs.begin()) - 1;
-        const Run& run = m_runs[index];
-        return position < run.start + run.length ? index : m_runs.size();
-    };
-    // Replace runs [lo, hi): those the edit touches and one neighbour each side,
-    // so that the new pieces merge with them.
-    std::size_t lo = containing(from);
-    lo = lo > 0 ? lo - 1 : 0;
-    const std::size_t last = containing(oldEnd);
-    const std::size_t hi = last >= m_runs.size() ? m_runs.size() : std::min(m_runs.size(), last + 2);
-
-    std::vector<Run> pieces;
-    const auto push = [&pieces](Run run) {
-        if (run.length <= 0)
-            return;
-        if (!pieces.empty() && pieces.back().advance == run.advance &&
-            pieces.back().start + pieces.back().length == run.start)
-            pieces.back().length += run.length;
-        else
-            pieces.push_back(run);
-    };
-    for (std::size_t i = lo; i < hi; ++i) {
-        const Run& run = m_runs[i];
-        if (run.start < from)
-            push({run.start, std::min(run.start + run.length, from) - run.start, run.advance});
-    }
-    appendRuns(pieces, from, from + inserted);
-    for (std::size_t i = lo; i < hi; ++i) {
-        const Run& run = m_runs[i];
-        const qsizetype end = run.start + run.length;
-        if (end > oldEnd) {
-            const qsizetype start = std::max(run.start, oldEnd);
-            push({start + delta, end - start, run.advance});
-        }
-    }
-    for (std::size_t i = hi; i < m_runs.size(); ++i)
-        m_runs[i].start += delta;
-    m_runs.erase(m_runs.begin() + qsizetype(lo), m_runs.begin() + qsizetype(hi));
-    m_runs.insert(m_runs.begin() + qsizetype(lo), pieces.begin(), pieces.end());
+    std::array<qreal, 256> latin1{};
+    for (std::size_t u = 0; u < latin1.size(); ++u)
+        latin1[u] = std::max<qreal>(0, metrics.horizontalAdvance(QChar(char16_t(u))));
+    latin1['\n'] = RowLayout::kNewline;
+    m_layout.setAdvances(latin1, [font = m_paintFont](QChar c) { return QFontMetricsF(font).horizontalAdvance(c); });
 }
 
 qreal BigTextEdit::availableWidth() const {
     return std::max<qreal>(1, viewport()->width() - 2 * kMargin);
-}
-
-void BigTextEdit::relayout() {
-    m_layoutWidth = availableWidth();
-    const qreal width = m_layoutWidth;
-    m_spans.clear();
-    qsizetype rows = 0;
-    // Appends `count` row starts: start, start + step, ...
-    const auto addRows = [this, &rows](qsizetype start, qsizetype step, qsizetype count) {
-        while (count > 0) {
-            if (!m_spans.empty()) {
-                RowSpan& span = m_spans.back();
-                const qsizetype lastStart = span.start + (span.count - 1) * span.step;
-                if (span.count == 1)
-                    span.step = start - lastStart;
-                if (start - lastStart == span.step) {
-                    if (step == span.step) {
-                        span.count += count;
-                        rows += count;
-                        return;
-                    }
-                    ++span.count;
-                    ++rows;
-                    start += step;
-                    --count;
-                    continue;
-                }
-            }
-            m_spans.push_back({rows, start, step, 1});
-            ++rows;
-            start += step;
-            --count;
-        }
-    };
-
-    addRows(0, 1, 1);
-    qreal x = 0;  // width taken in the open row
-    for (const Run& run : m_runs) {
-        if (run.advance == kNewline) {
-            addRows(run.start + 1, 1, run.length);
-            x = 0;
-            continue;
-        }
-        if (run.advance <= 0)
-            continue;  // zero-width characters never break a row
-        qsizetype position = run.start;
-        qsizetype remaining = run.length;
-        if (x > 0) {
-            const qsizetype fit = fitting(width - x, run.advance);
-            if (fit >= remaining) {
-                x += qreal(remaining) * run.advance;
-                continue;
-            }
-            position += fit;
-            remaining -= fit;
-            addRows(position, 1, 1);
-        }
-        const qsizetype perRow = std::max<qsizetype>(1, fitting(width, run.advance));
-        const qsizetype fullRows = (remaining - 1) / perRow;  // rows that end inside this run
-        if (fullRows > 0)
-            addRows(position + perRow, perRow, fullRows);
-        remaining -= fullRows * perRow;
-        x = qreal(remaining) * run.advance;
-    }
-    m_rowCount = rows;
-}
-
-qsizetype BigTextEdit::rowStart(qsizetype row) const {
-    auto it = std::upper_bound(m_spans.begin(), m_spans.end(), row,
-                               [](qsizetype r, const RowSpan& span) { return r < span.firstRow; });
-    const RowSpan& span = *(it - 1);
-    return span.start + (row - span.firstRow) * span.step;
-}
-
-qsizetype BigTextEdit::rowEnd(qsizetype row) const {
-    return row + 1 < m_rowCount ? rowStart(row + 1) : m_text.size();
-}
-
-qsizetype BigTextEdit::rowContentEnd(qsizetype row) const {
-    const qsizetype end = rowEnd(row);
-    return end > rowStart(row) && m_text.at(end - 1) == QLatin1Char('\n') ? end - 1 : end;
-}
-
-qsizetype BigTextEdit::rowOfPosition(qsizetype position) const {
-    auto it = std::upper_bound(m_spans.begin(), m_spans.end(), position,
-                               [](qsizetype p, const RowSpan& span) { return p < span.start; });
-    const RowSpan& span = *(it - 1);
-    if (span.count == 1)
-        return span.firstRow;
-    return span.firstRow + std::min((position - span.start) / span.step, span.count - 1);
 }
 
 qsizetype BigTextEdit::caretRow() const {
@@ -293,29 +80,6 @@ qsizetype BigTextEdit::caretRow() const {
     return row;
 }
 
-qreal BigTextEdit::xInRow(qsizetype row, qsizetype position) {
-    qreal x = 0;
-    for (qsizetype i = rowStart(row); i < position; ++i)
-        x += std::max<qreal>(0, advance(m_text.at(i)));
-    return x;
-}
-
-// The character boundary in `row` nearest to x (measured from the row's left edge).
-qsizetype BigTextEdit::positionInRow(qsizetype row, qreal x, bool* atRowEnd) {
-    const qsizetype start = rowStart(row);
-    const qsizetype contentEnd = rowContentEnd(row);
-    qreal left = 0;
-    qsizetype position = start;
-    for (; position < contentEnd; ++position) {
-        const qreal a = std::max<qreal>(0, advance(m_text.at(position)));
-        if (x < left + a / 2)
-            break;
-        left += a;
-    }
-    *atRowEnd = position == contentEnd && contentEnd == rowEnd(row) && row + 1 < m_rowCount;
-    return position;
-}
-
 int BigTextEdit::visibleRows() const {
     return std::max(1, int((viewport()->height() - 2 * kMargin) / m_lineHeight));
 }
@@ -323,7 +87,7 @@ int BigTextEdit::visibleRows() const {
 qsizetype BigTextEdit::positionAt(QPointF point, bool* atRowEnd) {
     const qreal offset = std::floor((point.y() - kMargin) / m_lineHeight);
     const qsizetype row =
-        std::clamp<qsizetype>(verticalScrollBar()->value() + qsizetype(offset), 0, m_rowCount - 1);
+        std::clamp<qsizetype>(verticalScrollBar()->value() + qsizetype(offset), 0, m_layout.rowCount() - 1);
     return positionInRow(row, point.x() - kMargin, atRowEnd);
 }
 
@@ -338,10 +102,9 @@ void BigTextEdit::setPlainText(QString text) {
     // block is remapped, not copied), so a long result is not held twice.
     m_text = std::move(text);
     m_text.reserve(m_text.size() + m_text.size() / kSpareDivisor + kSpareMinimum);
-    rebuildRuns();
+    m_layout.rebuild();
     relayout();
-    m_undo.clear();
-    m_redo.clear();
+    m_history.clear();
     m_anchor = m_position = 0;
     m_atRowEnd = false;
     m_goalX = -1;
@@ -393,46 +156,21 @@ void BigTextEdit::insertText(QString text) {
 }
 
 void BigTextEdit::undo() {
-    if (m_undo.empty())
-        return;
-    Edit edit = std::move(m_undo.back());
-    m_undo.pop_back();
-    swapBack(edit);
-    edit.typing = false;
-    m_redo.push_back(std::move(edit));
+    m_history.undo(m_text, [this](qsizetype position, qsizetype length, QString text) {
+        applyEdit(position, length, std::move(text));
+    });
 }
 
 void BigTextEdit::redo() {
-    if (m_redo.empty())
-        return;
-    Edit edit = std::move(m_redo.back());
-    m_redo.pop_back();
-    swapBack(edit);
-    m_undo.push_back(std::move(edit));
-}
-
-// Puts edit.text back in place of the edit.length characters at edit.position,
-// and keeps what they were, so that the step can be taken the other way.
-void BigTextEdit::swapBack(Edit& edit) {
-    QString current = m_text.mid(edit.position, edit.length);  // all of it: shared, not copied
-    const qsizetype restored = edit.text.size();
-    applyEdit(edit.position, edit.length, std::move(edit.text));
-    edit.text = std::move(current);
-    edit.length = restored;
+    m_history.redo(m_text, [this](qsizetype position, qsizetype length, QString text) {
+        applyEdit(position, length, std::move(text));
+    });
 }
 
 // --- editing ----------------------------------------------------------------
 
 void BigTextEdit::replace(qsizetype from, qsizetype to, QString text, bool typing) {
-    if (typing && from == to && !m_undo.empty() && m_undo.back().typing &&
-        m_undo.back().position + m_undo.back().length == from) {
-        m_undo.back().length += text.size();
-    } else {
-        m_undo.push_back({from, m_text.mid(from, to - from), text.size(), typing});
-        if (m_undo.size() > kUndoSteps)
-            m_undo.erase(m_undo.begin());
-    }
-    m_redo.clear();
+    m_history.record(m_text, from, to, text.size(), typing);
     applyEdit(from, to - from, std::move(text));
 }
 
@@ -469,7 +207,7 @@ void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, QString tex
         if (newSize < oldSize)
             m_text.resize(newSize);
     }
-    updateRuns(from, removedLength, inserted);
+    m_layout.update(from, removedLength, inserted);
     relayout();
     m_anchor = m_position = from + inserted;
     m_atRowEnd = false;
@@ -563,7 +301,7 @@ void BigTextEdit::scrollToPosition(qsizetype position) {
 
 void BigTextEdit::updateScrollBar() {
     QScrollBar* bar = verticalScrollBar();
-    const qsizetype maximum = std::max<qsizetype>(0, m_rowCount - visibleRows());
+    const qsizetype maximum = std::max<qsizetype>(0, m_layout.rowCount() - visibleRows());
     bar->setRange(0, int(std::min<qsizetype>(maximum, std::numeric_limits<int>::max())));
     bar->setPageStep(visibleRows());
 }
@@ -608,7 +346,7 @@ void BigTextEdit::paintEvent(QPaintEvent*) {
     const qsizetype selectionStart = std::min(m_anchor, m_position);
     const qsizetype selectionEnd = std::max(m_anchor, m_position);
     const qsizetype first = verticalScrollBar()->value();
-    const qsizetype last = std::min<qsizetype>(m_rowCount, first + visibleRows() + 2);
+    const qsizetype last = std::min<qsizetype>(m_layout.rowCount(), first + visibleRows() + 2);
     const qreal newlineWidth = std::max<qreal>(2, advance(QLatin1Char(' ')));
 
     for (qsizetype row = first; row < last; ++row) {
@@ -650,7 +388,7 @@ void BigTextEdit::paintEvent(QPaintEvent*) {
 
 void BigTextEdit::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    if (availableWidth() != m_layoutWidth) {
+    if (availableWidth() != m_layout.layoutWidth()) {
         // Keep the first row in view where it was in the text.
         const qsizetype topPosition = rowStart(verticalScrollBar()->value());
         relayout();
@@ -667,254 +405,12 @@ void BigTextEdit::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         refreshFont();
-        rebuildRuns();
+        m_layout.rebuild();
         relayout();
         updateScrollBar();
         ensureCaretVisible();
         viewport()->update();
     }
-}
-
-// --- keyboard, mouse, focus -------------------------------------------------
-
-// The window's Edit menu owns the clipboard keys.
-bool BigTextEdit::isClipboardKey(const QKeyEvent* event) const {
-    return event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Copy) ||
-           event->matches(QKeySequence::Paste);
-}
-
-// Keys the field takes before any shortcut of the window could.
-bool BigTextEdit::handlesKey(const QKeyEvent* event) const {
-    if (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Undo) ||
-        event->matches(QKeySequence::Redo))
-        return true;
-    switch (event->key()) {
-    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
-    case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Return: case Qt::Key_Enter:
-        return !(event->modifiers() & Qt::AltModifier);
-    default:
-        break;
-    }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    return modifiers == Qt::NoModifier && !event->text().isEmpty() && event->text().at(0).isPrint();
-}
-
-bool BigTextEdit::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!isClipboardKey(key) && handlesKey(key)) {
-            key->accept();
-            return true;
-        }
-    }
-    return QAbstractScrollArea::event(event);
-}
-
-void BigTextEdit::keyPressEvent(QKeyEvent* event) {
-    if (isClipboardKey(event)) {
-        event->ignore();
-        return;
-    }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool extend = modifiers & Qt::ShiftModifier;
-    const bool control = modifiers & Qt::ControlModifier;
-    const qsizetype n = m_text.size();
-
-    if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        return;
-    }
-    if (event->matches(QKeySequence::Undo)) {
-        if (!m_readOnly)
-            undo();
-        return;
-    }
-    if (event->matches(QKeySequence::Redo)) {
-        if (!m_readOnly)
-            redo();
-        return;
-    }
-    if (modifiers & Qt::AltModifier) {
-        event->ignore();
-        return;
-    }
-
-    switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        focusNextPrevChild(event->key() == Qt::Key_Tab && !extend);
-        return;
-    case Qt::Key_Left:
-        if (!extend && hasSelection())
-            moveCaret(std::min(m_anchor, m_position), false);
-        else
-            moveCaret(m_position - 1, extend);
-        return;
-    case Qt::Key_Right:
-        if (!extend && hasSelection())
-            moveCaret(std::max(m_anchor, m_position), false);
-        else
-            moveCaret(m_position + 1, extend);
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        const qsizetype row = caretRow();
-        if (m_goalX < 0)
-            m_goalX = xInRow(row, m_position);
-        const qsizetype page = std::max(1, visibleRows() - 1);
-        qsizetype target = row;
-        switch (event->key()) {
-        case Qt::Key_Up: target = row - 1; break;
-        case Qt::Key_Down: target = row + 1; break;
-        case Qt::Key_PageUp: target = std::max<qsizetype>(0, row - page); break;
-        default: target = std::min(m_rowCount - 1, row + page); break;
-        }
-        if (target < 0 || target >= m_rowCount)
-            return;
-        if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
-            QScrollBar* bar = verticalScrollBar();
-            bar->setValue(int(bar->value() + (target - row)));
-        }
-        bool atRowEnd = false;
-        const qsizetype position = positionInRow(target, m_goalX, &atRowEnd);
-        moveCaret(position, extend, atRowEnd, true);
-        return;
-    }
-    case Qt::Key_Home:
-        moveCaret(control ? 0 : rowStart(caretRow()), extend);
-        return;
-    case Qt::Key_End: {
-        if (control) {
-            moveCaret(n, extend);
-            return;
-        }
-        const qsizetype row = caretRow();
-        const qsizetype contentEnd = rowContentEnd(row);
-        moveCaret(contentEnd, extend, contentEnd == rowEnd(row) && row + 1 < m_rowCount);
-        return;
-    }
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!m_readOnly)
-            replace(std::min(m_anchor, m_position), std::max(m_anchor, m_position), QStringLiteral("\n"), false);
-        return;
-    case Qt::Key_Backspace:
-        if (m_readOnly || control)
-            return;
-        if (hasSelection())
-            removeSelectedText();
-        else if (m_position > 0)
-            replace(m_position - 1, m_position, QString(), false);
-        return;
-    case Qt::Key_Delete:
-        if (m_readOnly || control)
-            return;
-        if (hasSelection())
-            removeSelectedText();
-        else if (m_position < n)
-            replace(m_position, m_position + 1, QString(), false);
-        return;
-    default:
-        break;
-    }
-
-    const QString text = event->text();
-    const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-    if (printable && !control && !(modifiers & Qt::MetaModifier)) {
-        if (!m_readOnly)
-            replace(std::min(m_anchor, m_position), std::max(m_anchor, m_position), text, true);
-        return;
-    }
-    event->ignore();
-}
-
-void BigTextEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (!m_readOnly && !event->commitString().isEmpty())
-        replace(std::min(m_anchor, m_position), std::max(m_anchor, m_position), event->commitString(), true);
-    event->accept();
-}
-
-QVariant BigTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
-    auto* self = const_cast<BigTextEdit*>(this);  // the width cache fills lazily
-    const qsizetype row = caretRow();
-    const qsizetype start = rowStart(row);
-    switch (query) {
-    case Qt::ImEnabled:
-        return !m_readOnly;
-    case Qt::ImCursorRectangle: {
-        const qreal top = kMargin + qreal(row - verticalScrollBar()->value()) * m_lineHeight;
-        const QRectF caret(kMargin + self->xInRow(row, m_position), top, 1, m_lineHeight);
-        return caret.translated(viewport()->pos()).toRect();
-    }
-    case Qt::ImCursorPosition:
-        return int(m_position - start);
-    case Qt::ImAnchorPosition:
-        return int(std::clamp(m_anchor, start, rowContentEnd(row)) - start);
-    case Qt::ImSurroundingText:  // the caret's row: never the whole of a huge text
-        return m_text.mid(start, rowContentEnd(row) - start);
-    case Qt::ImCurrentSelection:
-        return selectedText().left(1000);
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
-}
-
-void BigTextEdit::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mousePressEvent(event);
-        return;
-    }
-    bool atRowEnd = false;
-    const qsizetype position = positionAt(event->position(), &atRowEnd);
-    m_goalX = -1;
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    setCaretAndAnchor(extend ? m_anchor : position, position, atRowEnd);
-}
-
-void BigTextEdit::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    bool atRowEnd = false;
-    const qsizetype position = positionAt(event->position(), &atRowEnd);  // past the edges: the row beyond
-    m_goalX = -1;
-    setCaretAndAnchor(m_anchor, position, atRowEnd);
-}
-
-void BigTextEdit::mouseReleaseEvent(QMouseEvent* event) {
-    event->setAccepted(event->button() == Qt::LeftButton);
-}
-
-// Selects the run of letters and digits under the pointer: the whole number.
-void BigTextEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    bool atRowEnd = false;
-    const qsizetype position = positionAt(event->position(), &atRowEnd);
-    const auto inWord = [this](qsizetype i) { return m_text.at(i).isLetterOrNumber(); };
-    qsizetype start = position;
-    while (start > 0 && inWord(start - 1))
-        --start;
-    qsizetype end = position;
-    while (end < m_text.size() && inWord(end))
-        ++end;
-    m_goalX = -1;
-    setCaretAndAnchor(start, end, false);
-}
-
-void BigTextEdit::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    restartBlink();
-    viewport()->update();
-}
-
-void BigTextEdit::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
-    m_blinkTimer.stop();
-    m_caretShown = false;
-    viewport()->update();
 }
 
 }  // namespace vantorel

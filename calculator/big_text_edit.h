@@ -11,6 +11,9 @@
 #include <QString>
 #include <QTimer>
 
+#include "calculator/edit_history.h"
+#include "calculator/row_layout.h"
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -44,12 +47,12 @@ public:
     void removeSelectedText();
     void insertText(QString text);  // replaces the selection, or inserts at the caret
 
-    bool isUndoAvailable() const { return !m_undo.empty(); }
+    bool isUndoAvailable() const { return m_history.canUndo(); }
     void undo();
     void redo();
 
     // Rows of the current layout; for the tests and the status of a very long text.
-    qsizetype rowCount() const { return m_rowCount; }
+    qsizetype rowCount() const { return m_layout.rowCount(); }
 
     // For assistive technology (big_text_edit_accessible.h): the box of the
     // character at position in global coordinates, the position nearest a
@@ -82,45 +85,20 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    // A stretch of characters of one advance width; newlines form runs of their own.
-    struct Run {
-        qsizetype start;
-        qsizetype length;
-        qreal advance;  // kNewline for a run of line breaks
-    };
-    // `count` rows whose starts are start, start + step, start + 2 step, ...
-    struct RowSpan {
-        qsizetype firstRow;
-        qsizetype start;
-        qsizetype step;
-        qsizetype count;
-    };
-    // One step of the undo (or redo) history: taking it puts `text` back in
-    // place of the `length` characters at `position`. What those characters
-    // are need not be kept: while the step is next in its history, they are
-    // in the text.
-    struct Edit {
-        qsizetype position;
-        QString text;
-        qsizetype length;
-        bool typing;  // consecutive typed characters merge into one step
-    };
-
     void refreshFont();
-    qreal advance(QChar c);
-    void appendRuns(std::vector<Run>& runs, qsizetype from, qsizetype to);
-    void rebuildRuns();
-    void updateRuns(qsizetype from, qsizetype removed, qsizetype inserted);
-    void relayout();
+    qreal advance(QChar c) const { return m_layout.advance(c); }
+    void relayout() { m_layout.layout(availableWidth()); }
     qreal availableWidth() const;
 
-    qsizetype rowStart(qsizetype row) const;
-    qsizetype rowEnd(qsizetype row) const;         // start of the next row, or the text's end
-    qsizetype rowContentEnd(qsizetype row) const;  // rowEnd without the row's line break
-    qsizetype rowOfPosition(qsizetype position) const;
+    qsizetype rowStart(qsizetype row) const { return m_layout.rowStart(row); }
+    qsizetype rowEnd(qsizetype row) const { return m_layout.rowEnd(row); }
+    qsizetype rowContentEnd(qsizetype row) const { return m_layout.rowContentEnd(row); }
+    qsizetype rowOfPosition(qsizetype position) const { return m_layout.rowOfPosition(position); }
     qsizetype caretRow() const;
-    qreal xInRow(qsizetype row, qsizetype position);
-    qsizetype positionInRow(qsizetype row, qreal x, bool* atRowEnd);
+    qreal xInRow(qsizetype row, qsizetype position) const { return m_layout.xInRow(row, position); }
+    qsizetype positionInRow(qsizetype row, qreal x, bool* atRowEnd) const {
+        return m_layout.positionInRow(row, x, atRowEnd);
+    }
     qsizetype positionAt(QPointF point, bool* atRowEnd);
     int visibleRows() const;
 
@@ -128,7 +106,6 @@ private:
     void notifyCaret();
     void replace(qsizetype from, qsizetype to, QString text, bool typing);
     void applyEdit(qsizetype from, qsizetype removedLength, QString text);
-    void swapBack(Edit& edit);
     void moveCaret(qsizetype position, bool extend, bool atRowEnd = false, bool keepGoal = false);
     void setCaretAndAnchor(qsizetype anchor, qsizetype position, bool atRowEnd);
     void ensureCaretVisible();
@@ -138,7 +115,6 @@ private:
     bool isClipboardKey(const QKeyEvent* event) const;
     bool handlesKey(const QKeyEvent* event) const;
 
-    static constexpr qreal kNewline = -1;
     static constexpr int kMargin = 4;
     static constexpr int kToolTipThreshold = 60;
     static constexpr std::size_t kUndoSteps = 100;
@@ -148,16 +124,11 @@ private:
     static constexpr qsizetype kSpareMinimum = 2048;
 
     QString m_text;
-    std::vector<Run> m_runs;
-    std::vector<RowSpan> m_spans;
-    qsizetype m_rowCount = 1;
-    qreal m_layoutWidth = -1;
+    RowLayout m_layout{m_text};
 
     QFont m_paintFont;
     qreal m_lineHeight = 1;
     qreal m_ascent = 0;
-    std::array<qreal, 256> m_latin1Advances{};
-    QHash<char16_t, qreal> m_otherAdvances;
 
     qsizetype m_anchor = 0;
     qsizetype m_position = 0;
@@ -165,8 +136,7 @@ private:
     qreal m_goalX = -1;       // the x Up/Down keep to; negative when unset
     bool m_readOnly = false;
 
-    std::vector<Edit> m_undo;
-    std::vector<Edit> m_redo;
+    EditHistory m_history{kUndoSteps};
 
     QTimer m_blinkTimer;
     QElapsedTimer m_sinceInput;

@@ -18,7 +18,6 @@ namespace vantorel {
 
 namespace {
 
-
 // The designed client area, in twips; controls keep these places whatever the
 // window's size, but for the toolbar and the status bar, which span its width.
 constexpr int kToolbarHeight = 420;

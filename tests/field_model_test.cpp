@@ -1,0 +1,190 @@
+// The number field's model without a widget: where its rows break, and its
+// undo history, as plain tables.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calculator/edit_history.h"
+#include "calculator/row_layout.h"
+
+namespace vantorel {
+namespace {
+
+// Digits and letters 1 wide, "." half, "\n" a line break, "W" 3 wide; any
+// other character (measured) 2 wide.
+std::array<qreal, 256> testAdvances() {
+    std::array<qreal, 256> widths{};
+    widths.fill(1);
+    widths['.'] = 0.5;
+    widths['W'] = 3;
+    widths['\n'] = RowLayout::kNewline;
+    return widths;
+}
+
+RowLayout laidOut(const QString& text, qreal width) {
+    RowLayout layout(text);
+    layout.setAdvances(testAdvances(), [](QChar) { return 2.0; });
+    layout.rebuild();
+    layout.layout(width);
+    return layout;
+}
+
+std::vector<qsizetype> rowStarts(const RowLayout& layout) {
+    std::vector<qsizetype> starts;
+    for (qsizetype row = 0; row < layout.rowCount(); ++row)
+        starts.push_back(layout.rowStart(row));
+    return starts;
+}
+
+TEST(RowLayout, BreaksRowsGreedily) {
+    struct Case {
+        const char* name;
+        QString text;
+        qreal width;
+        std::vector<qsizetype> starts;
+    };
+    const Case cases[] = {
+        {"empty: one row", QString(), 5, {0}},
+        {"digits four a row", QStringLiteral("1234567890"), 4, {0, 4, 8}},
+        {"a fraction of room left over", QStringLiteral("1234567890"), 4.5, {0, 4, 8}},
+        {"a half-width point", QStringLiteral("12.34"), 2, {0, 2, 4}},
+        {"a line break belongs to its row", QStringLiteral("12\n345"), 10, {0, 3}},
+        {"empty lines", QStringLiteral("\n\n"), 5, {0, 1, 2}},
+        {"narrower than a character: one a row", QStringLiteral("123"), 0.5, {0, 1, 2}},
+        {"a wide character starts a row", QStringLiteral("12W3"), 4, {0, 2}},
+        {"a character beyond Latin-1, measured", QStringLiteral("1\u4e0023"), 3, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        const QString text = c.text;
+        const RowLayout layout = laidOut(text, c.width);
+        EXPECT_EQ(rowStarts(layout), c.starts) << c.name;
+        for (qsizetype row = 0; row < layout.rowCount(); ++row) {
+            EXPECT_EQ(layout.rowOfPosition(layout.rowStart(row)), row) << c.name;
+            EXPECT_EQ(layout.rowEnd(row), row + 1 < layout.rowCount() ? layout.rowStart(row + 1) : text.size());
+        }
+    }
+}
+
+// Ten million digits: a few spans, any row found by arithmetic.
+TEST(RowLayout, ALongNumberIsAFewSpans) {
+    const QString digits(10'000'000, QLatin1Char('7'));
+    const RowLayout layout = laidOut(digits, 7);
+    EXPECT_EQ(layout.rowCount(), (10'000'000 + 6) / 7);
+    EXPECT_LE(layout.spanCount(), 2);
+    EXPECT_EQ(layout.rowStart(1000), 7000);
+    EXPECT_EQ(layout.rowOfPosition(6999), 999);
+    EXPECT_EQ(layout.rowOfPosition(10'000'000), layout.rowCount() - 1);
+}
+
+TEST(RowLayout, PositionsAndOffsetsInARow) {
+    const QString text = QStringLiteral("1234567890");
+    const RowLayout layout = laidOut(text, 4);  // rows 0-3, 4-7, 8-9
+    struct Case {
+        qsizetype row;
+        qreal x;
+        qsizetype position;
+        bool atRowEnd;
+    };
+    const Case cases[] = {
+        {1, 0, 4, false}, {1, 2.4, 6, false}, {1, 2.6, 7, false},
+        {1, 9, 8, true},   // past the end of a row that wraps: its end
+        {2, 9, 10, false},  // the last row does not wrap
+    };
+    for (const Case& c : cases) {
+        bool atRowEnd = false;
+        EXPECT_EQ(layout.positionInRow(c.row, c.x, &atRowEnd), c.position) << "row " << c.row << " x " << c.x;
+        EXPECT_EQ(atRowEnd, c.atRowEnd) << "row " << c.row << " x " << c.x;
+    }
+    EXPECT_EQ(layout.xInRow(1, 6), 2);
+    EXPECT_EQ(layout.rowContentEnd(0), 4);
+}
+
+// An edit's update of the runs gives what building them anew gives, for
+// seeded random edits on a text of mixed widths.
+TEST(RowLayout, AnUpdateAgreesWithBuildingAnew) {
+    std::mt19937 random(7);
+    const QString alphabet = QStringLiteral("0123456789.\nW\u4e00");
+    QString text = QStringLiteral("123.45\n678W9");
+    RowLayout layout(text);
+    layout.setAdvances(testAdvances(), [](QChar) { return 2.0; });
+    layout.rebuild();
+    for (int step = 0; step < 2000; ++step) {
+        const qsizetype from = qsizetype(random() % (text.size() + 1));
+        const qsizetype removed = qsizetype(random() % (text.size() - from + 1)) % 4;
+        QString inserted;
+        for (int k = int(random() % 5); k > 0; --k)
+            inserted += alphabet.at(qsizetype(random() % alphabet.size()));
+        text.replace(from, removed, inserted);
+        layout.update(from, removed, inserted.size());
+        layout.layout(5);
+        const RowLayout fresh = laidOut(text, 5);
+        ASSERT_EQ(layout.runs(), fresh.runs()) << "step " << step << ": " << text.toStdString();
+        ASSERT_EQ(rowStarts(layout), rowStarts(fresh)) << "step " << step;
+    }
+}
+
+// The history against a plain text: typing, pastes and deletions, undone and
+// redone.
+TEST(EditHistory, UndoesAndRedoesAsATextBoxDoes) {
+    struct Op {
+        char kind;  // 't' type one character at `at`, 'p' paste, 'd' delete [at, at + n), 'u' undo, 'r' redo
+        qsizetype at;
+        QString text;
+        qsizetype n;
+    };
+    struct Case {
+        const char* name;
+        std::size_t steps;
+        std::vector<Op> ops;
+        QString result;
+        bool canUndo, canRedo;
+    };
+    const auto type = [](qsizetype at, const char* c) { return Op{'t', at, QString::fromUtf8(c), 0}; };
+    const Op undo{'u', 0, {}, 0}, redo{'r', 0, {}, 0};
+    const Case cases[] = {
+        {"typing merges into one step", 10, {type(0, "a"), type(1, "b"), type(2, "c"), undo}, "", false, true},
+        {"and comes back whole", 10, {type(0, "a"), type(1, "b"), undo, redo}, "ab", true, false},
+        {"a paste is a step of its own", 10, {type(0, "a"), type(1, "b"), {'p', 1, "XY", 0}, undo}, "ab", true, true},
+        {"two undos", 10, {type(0, "a"), {'p', 1, "XY", 0}, undo, undo}, "", false, true},
+        {"typing elsewhere does not merge", 10, {type(0, "a"), type(1, "b"), type(0, "x"), undo}, "ab", true, true},
+        {"a deletion comes back", 10, {{'p', 0, "abcd", 0}, {'d', 1, {}, 2}, undo}, "abcd", true, true},
+        {"an edit after undo forgets redo", 10, {type(0, "a"), undo, type(0, "c")}, "c", true, false},
+        {"only the newest steps are kept", 3,
+         {{'p', 0, "1", 0}, {'p', 1, "2", 0}, {'p', 2, "3", 0}, {'p', 3, "4", 0}, undo, undo, undo, undo}, "1", false,
+         true},
+    };
+    for (const Case& c : cases) {
+        QString text;
+        EditHistory history(c.steps);
+        const EditHistory::Apply apply = [&text](qsizetype position, qsizetype length, QString replacement) {
+            text.replace(position, length, replacement);
+        };
+        for (const Op& op : c.ops) {
+            switch (op.kind) {
+            case 't':
+            case 'p':
+                history.record(text, op.at, op.at, op.text.size(), op.kind == 't');
+                text.insert(op.at, op.text);
+                break;
+            case 'd':
+                history.record(text, op.at, op.at + op.n, 0, false);
+                text.remove(op.at, op.n);
+                break;
+            case 'u':
+                history.undo(text, apply);
+                break;
+            case 'r':
+                history.redo(text, apply);
+                break;
+            }
+        }
+        EXPECT_EQ(text, c.result) << c.name;
+        EXPECT_EQ(history.canUndo(), c.canUndo) << c.name;
+        EXPECT_EQ(history.canRedo(), c.canRedo) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vantorel
