@@ -1,0 +1,219 @@
+// The window's commands as a user runs them: results, messages in their
+// order, a power's passes, stopping with Esc, closing while one runs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <cstdio>
+
+#include "window_fixture.h"
+
+namespace vantorel {
+namespace {
+
+TEST_F(Window, OperationsShowTheirResults) {
+    struct Case {
+        const char* button;
+        std::string a, b, result;
+    };
+    const Case cases[] = {
+        {"addition", "1.5", "2.25", "3.75"},
+        {"subtraktion", "3.5", "5", "."},
+        {"multi", "1.5", "2", "3."},
+        {"division", "22", "7", "3.1428571428"},
+        {"powerof", "2", "10", "1024"},
+    };
+    for (const Case& c : cases) {
+        fields(c.a, c.b);
+        rt.answer("10");
+        click(c.button);
+        idle();
+        EXPECT_EQ(text("result"), c.result) << c.button;
+        EXPECT_EQ(window->statusText(), "finished");
+        EXPECT_TRUE(imageVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
+        EXPECT_FALSE(field("zahl1")->isReadOnly());
+    }
+    EXPECT_TRUE(rt.messages().empty());
+    ASSERT_EQ(rt.inputRequests().size(), 1u);
+    EXPECT_EQ(rt.inputRequests()[0].title, "Divide");
+
+    click("change");
+    EXPECT_EQ(text("zahl1"), "1024");
+    EXPECT_EQ(text("zahl2"), "10");
+}
+
+TEST_F(Window, RejectedOperandsShowMessagesInOrder) {
+    const std::string empty = "Error: Insert values in Field1 and Field2";
+    struct Case {
+        const char* button;
+        std::string a, b;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"addition", "", "", {empty, empty}},
+        {"multi", "x", "1.2.3", {"Error: Decimals have only one '.'", "Error: Numbers have to be like this: 12345.789"}},
+        {"powerof", "x", "1.2.3", {"Error: Numbers have to be like this: 12345.789", "Error: Decimals have only one '.'"}},
+        {"powerof", "2", "00007", {"Do not enter numbers longer than 4 digits it would give a too long nummber"}},
+        {"division", "1", "0", {"Error: Division by zero is not defined"}},
+    };
+    for (const Case& c : cases) {
+        rt.clear();
+        field("result")->setPlainText("Result");
+        fields(c.a, c.b);
+        click(c.button);
+        idle();
+        EXPECT_EQ(rt.prompts(), c.messages) << c.button << ' ' << c.a << ' ' << c.b;
+        for (const auto& message : rt.messages())
+            EXPECT_EQ(message.title, "Vantorel");
+        EXPECT_EQ(window->statusText(), "finished");
+        EXPECT_TRUE(imageVisible());
+    }
+}
+
+// The pass number in a power's status text, or 0.
+int passShown(const QString& status) {
+    const QString prefix = QStringLiteral("calculating Power of  ");
+    return status.startsWith(prefix) ? status.mid(prefix.size()).toInt() : 0;
+}
+
+// The window shows the passes at its own pace: it may skip some, but the
+// numbers count up and the last pass is shown before the result.
+TEST_F(Window, PowerCountsItsPasses) {
+    fields("2", "10");
+    QSignalSpy shown(window.get(), &frmMain::statusShown);
+    click("powerof");
+    idle();
+    QStringList got;
+    for (const auto& arguments : shown)
+        got << arguments.at(0).toString();
+    ASSERT_GE(got.size(), 3);
+    EXPECT_EQ(got.front(), "calculating");
+    EXPECT_EQ(got.back(), "finished");
+    int previous = 0;
+    for (qsizetype k = 1; k + 1 < got.size(); ++k) {
+        const int pass = passShown(got[k]);
+        EXPECT_GT(pass, previous) << got[k].toStdString();
+        previous = pass;
+    }
+    EXPECT_EQ(previous, 9);
+    EXPECT_EQ(text("result"), "1024");
+}
+
+// A power long enough to be caught running: a 100-digit base to the 9999th.
+TEST_F(Window, EscOnThePowerButtonCancelsALongPower) {
+    // Esc on the button while nothing runs sets the flag; the next power clears it.
+    widget("powerof")->setFocus();
+    QTest::keyClick(widget("powerof"), Qt::Key_Escape);
+    fields("2", "10");
+    click("powerof");
+    idle();
+    EXPECT_EQ(text("result"), "1024");
+    EXPECT_TRUE(rt.messages().empty());
+
+    fields(std::string(100, '7'), "9999");
+    QSignalSpy shown(window.get(), &frmMain::statusShown);
+    click("powerof");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passShown(window->statusText()) >= 50; }, 30'000));
+
+    // The window keeps working: the fields take no edits, a second command starts nothing.
+    EXPECT_TRUE(field("zahl1")->isReadOnly());
+    click("addition");
+    // The busy pointer is the calculator window's alone.
+    EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(field("zahl1")->viewport()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    QTest::keyClick(widget("powerof"), Qt::Key_Escape);
+    idle();
+    EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Operation canceled by the user"});
+    EXPECT_EQ(window->statusText(), "Canceled");
+    EXPECT_FALSE(imageVisible());
+    EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(field("zahl1")->viewport()->cursor().shape(), Qt::IBeamCursor);
+    // The result is the power the last pass shown reached, base^(pass + 1),
+    // or base^pass when Esc came in the middle of that pass.
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.back().at(0).toString(), "Canceled");
+    const int pass = passShown(shown.at(shown.size() - 2).at(0).toString());
+    EXPECT_GE(pass, 50);
+    const double log10Base = 99 + std::log10(7.777777777777777);
+    const size_t length = text("result").size();
+    EXPECT_TRUE(length == static_cast<size_t>(std::floor((pass + 1) * log10Base)) + 1 ||
+                length == static_cast<size_t>(std::floor(pass * log10Base)) + 1)
+        << length << " digits after pass " << pass;
+}
+
+// Esc anywhere in the window, in the middle of a long run of any command:
+// an operation keeps the result field as it was, a power shows the power so
+// far; both say so and end with "Canceled". The time from Esc until the
+// window takes the next command is printed (the window benchmark measures it).
+TEST_F(Window, EscInTheWindowStopsEveryCommand) {
+    const std::string longText = std::string(1, '7') + std::string(20'000'000, '3');
+    struct Case {
+        const char* button;
+        std::string a, b, answer;
+    };
+    const Case cases[] = {
+        {"addition", longText, longText, ""},
+        {"subtraktion", longText, longText.substr(1), ""},
+        {"multi", longText.substr(0, 4'000'000), longText.substr(0, 4'000'000), ""},
+        {"division", longText.substr(0, 2'000'000), longText.substr(0, 1'000'000), "20000000"},
+        {"powerof", std::string(100, '7'), "9999", ""},
+    };
+    for (const Case& c : cases) {
+        rt.clear();
+        field("result")->setPlainText("Result");
+        fields(c.a, c.b);
+        if (!c.answer.empty())
+            rt.answer(c.answer);
+        field("zahl1")->setFocus();
+        click(c.button);
+        // "calculating" shows as the command reads the fields: what follows
+        // takes a good part of a second at least; a power counts a few passes.
+        const bool power = QLatin1String(c.button) == QLatin1String("powerof");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return power ? passShown(window->statusText()) >= 5 : window->statusText() == "calculating"; },
+            30'000));
+        ASSERT_TRUE(window->commandRunning()) << c.button << " ended before Esc";
+        QElapsedTimer sinceEsc;
+        sinceEsc.start();
+        QTest::keyClick(field("zahl1"), Qt::Key_Escape);
+        idle();
+        std::printf("%-12s stopped and idle %lld ms after Esc\n", c.button, sinceEsc.elapsed());
+        EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Operation canceled by the user"}) << c.button;
+        EXPECT_EQ(window->statusText(), "Canceled") << c.button;
+        EXPECT_FALSE(imageVisible()) << c.button;
+        EXPECT_NE(window->cursor().shape(), Qt::WaitCursor) << c.button;
+        EXPECT_FALSE(field("zahl1")->isReadOnly()) << c.button;
+        if (power)
+            EXPECT_GT(text("result").size(), 100u) << c.button;  // a power of the base beyond the first
+        else
+            EXPECT_EQ(text("result"), "Result") << c.button;
+    }
+    // The next command runs as ever.
+    fields("2", "3");
+    click("addition");
+    idle();
+    EXPECT_EQ(text("result"), "5");
+    EXPECT_EQ(window->statusText(), "finished");
+}
+
+TEST_F(Window, ClosingWhileAPowerRunsSavesAndEnds) {
+    fields(std::string(100, '7'), "9999");
+    click("powerof");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passShown(window->statusText()) >= 20; }, 30'000));
+    window->close();
+    EXPECT_NE(setting("MainLeft"), "(none)");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->commandRunning(); }, 10'000));
+    window.reset();
+}
+
+
+}  // namespace
+}  // namespace vantorel
