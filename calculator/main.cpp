@@ -16,15 +16,11 @@
 
 namespace {
 
-// A file the program ships: the source tree's while the program runs from the
-// build tree, else the installed one, found from the program's own folder by
-// the install layout fixed when it was built (so any prefix works).
-QString shippedFile(const char* sourcePath, const char* installedFromProgram) {
+// A file the program ships, found from the program's own folder by the
+// install layout fixed when it was built (so any prefix works; the build
+// tree holds the same layout).
+QString shippedFile(const char* installedFromProgram) {
     const QString programDir = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
-    const QString buildDir = QDir(QStringLiteral(VANTOREL_BUILD_DIR)).canonicalPath();
-    const bool inBuildTree = !buildDir.isEmpty() && (programDir == buildDir || programDir.startsWith(buildDir + '/'));
-    if (inBuildTree)
-        return QString::fromUtf8(sourcePath);
     return QDir::cleanPath(programDir + QLatin1Char('/') + QString::fromUtf8(installedFromProgram));
 }
 
@@ -52,7 +48,7 @@ void Main(vantorel::runtime::QtRuntime& rt) {
 
 }  // namespace
 
-QString helpFilePath() { return shippedFile(VANTOREL_HELP_FILE_SOURCE, VANTOREL_HELP_FILE_FROM_PROGRAM); }
+QString helpFilePath() { return shippedFile(VANTOREL_HELP_FILE_FROM_PROGRAM); }
 
 namespace {
 
@@ -115,7 +111,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "--paths") == 0) {
         const QCoreApplication app(argc, argv);  // no display needed
-        return printPaths(helpFilePath(), shippedFile(VANTOREL_ICON_SOURCE, VANTOREL_ICON_FROM_PROGRAM));
+        return printPaths(helpFilePath(), shippedFile(VANTOREL_ICON_FROM_PROGRAM));
     }
     if (!onlyQtOptions(argc, argv)) {
         std::fputs(kUsage, stderr);

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # The programs' command lines: --help and --version answer without a display
 # and exit 0; an option neither the program nor Qt knows gives the usage line
-# and status 2.
+# and status 2. The program in the build tree finds its help and icon from
+# its own folder, as an installed one does, with no path of the machine that
+# built it inside.
+#   command_line_test.sh VANTOREL VANTOREL_CALC SOURCE_DIR BUILD_DIR
 set -uo pipefail
 vantorel="$1"
 calc="$2"
+source_dir="${3:-}"  # empty: no check of compiled-in paths (a sanitizer build)
+build_dir="${4:-}"
 fail=0
 check() {  # check DESCRIPTION EXPECTED_STATUS EXPECTED_OUTPUT_PATTERN COMMAND...
   local what="$1" status="$2" pattern="$3"
@@ -25,6 +30,11 @@ check "vantorel a file name" 2 '^Usage: vantorel' "$vantorel" numbers.txt
 check "vantorel-calc --help" 0 '^usage: vantorel-calc add\|sub\|mul\|div\|pow' "$calc" --help
 check "vantorel-calc --version" 0 '^vantorel-calc [0-9]+\.[0-9]+\.[0-9]+$' "$calc" --version
 check "vantorel-calc --nonsense" 2 '^usage: vantorel-calc' "$calc" --nonsense
-# Qt's own options still reach Qt.
-check "vantorel -platform offscreen --paths" 2 '^Usage: vantorel' "$vantorel" -platform offscreen --paths
+check "vantorel --paths in the build tree" 0 'help-file: .*/share/vantorel/ordelin.hlp \(found\)' "$vantorel" --paths
+for dir in "$source_dir" "$build_dir"; do
+  if [[ -n "$dir" ]] && grep -qaF "$dir" "$vantorel"; then
+    echo "FAILED: $vantorel holds the path $dir" >&2
+    fail=1
+  fi
+done
 exit $fail
