@@ -27,25 +27,19 @@ void EditHistory::swapBack(Step& step, const QString& text, const Apply& apply) 
     step.length = restored;
 }
 
-bool EditHistory::undo(const QString& text, const Apply& apply) {
-    if (m_undo.empty())
+bool EditHistory::take(std::vector<Step>& from, std::vector<Step>& to, const QString& text, const Apply& apply) {
+    if (from.empty())
         return false;
-    Step step = std::move(m_undo.back());
-    m_undo.pop_back();
+    Step step = std::move(from.back());
+    from.pop_back();
     swapBack(step, text, apply);
-    step.typing = false;
-    m_redo.push_back(std::move(step));
+    step.typing = false;  // a step taken either way merges with no typing
+    to.push_back(std::move(step));
     return true;
 }
 
-bool EditHistory::redo(const QString& text, const Apply& apply) {
-    if (m_redo.empty())
-        return false;
-    Step step = std::move(m_redo.back());
-    m_redo.pop_back();
-    swapBack(step, text, apply);
-    m_undo.push_back(std::move(step));
-    return true;
-}
+bool EditHistory::undo(const QString& text, const Apply& apply) { return take(m_undo, m_redo, text, apply); }
+
+bool EditHistory::redo(const QString& text, const Apply& apply) { return take(m_redo, m_undo, text, apply); }
 
 }  // namespace vantorel

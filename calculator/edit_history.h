@@ -44,6 +44,8 @@ private:
     };
     // Takes `step` on text and turns it into the step that takes it back.
     static void swapBack(Step& step, const QString& text, const Apply& apply);
+    // Takes the last step of `from` and keeps its way back on `to`.
+    static bool take(std::vector<Step>& from, std::vector<Step>& to, const QString& text, const Apply& apply);
 
     std::size_t m_steps;
     std::vector<Step> m_undo;
