@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "runtime/twips.h"
+#include "twips.h"
 
 namespace vantorel {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/registry.h"
-#include "runtime/runtime.h"
+#include "registry.h"
+#include "runtime.h"
 
 namespace vantorel {
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/runtime.h"
+#include "runtime.h"
 
 namespace vantorel {
 

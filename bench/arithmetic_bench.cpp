@@ -4,10 +4,10 @@
 #include <random>
 #include <string>
 
-#include "arithmetic/decimal.h"
-#include "arithmetic/limbs.h"
-#include "arithmetic/ntt.h"
-#include "runtime/scripted_runtime.h"
+#include "decimal.h"
+#include "limbs.h"
+#include "ntt.h"
+#include "scripted_runtime.h"
 
 namespace {
 

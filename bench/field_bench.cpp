@@ -32,11 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "calculator/big_text_edit.h"
-#include "calculator/frm_main.h"
-#include "runtime/large_pages.h"
+#include "big_text_edit.h"
+#include "frm_main.h"
+#include "large_pages.h"
 #include "window_support.h"
-#include "runtime/qt_runtime.h"
+#include "qt_runtime.h"
 
 namespace {
 

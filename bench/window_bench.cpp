@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "calculator/big_text_edit.h"
-#include "calculator/frm_main.h"
-#include "runtime/large_pages.h"
+#include "big_text_edit.h"
+#include "frm_main.h"
+#include "large_pages.h"
 #include "window_support.h"
-#include "runtime/scripted_runtime.h"
+#include "scripted_runtime.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QString>
 #include <QTimer>
 
-#include "calculator/edit_history.h"
-#include "calculator/row_layout.h"
+#include "edit_history.h"
+#include "row_layout.h"
 
 #include <array>
 #include <utility>

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "arithmetic/decimal.h"
+#include "decimal.h"
 
 namespace vantorel {
 

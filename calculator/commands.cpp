@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "arithmetic/decimal.h"
+#include "decimal.h"
 
 namespace vantorel {
 

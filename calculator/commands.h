@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "runtime/runtime.h"
+#include "runtime.h"
 
 namespace vantorel {
 

@@ -10,10 +10,10 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "arithmetic/decimal.h"
-#include "calculator/picture_button.h"
-#include "calculator/placement.h"
-#include "calculator/status_bar.h"
+#include "decimal.h"
+#include "picture_button.h"
+#include "placement.h"
+#include "status_bar.h"
 
 namespace vantorel {
 

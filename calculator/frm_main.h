@@ -16,12 +16,12 @@
 #include <functional>
 #include <memory>
 
-#include "calculator/big_text_edit.h"
-#include "calculator/busy_pointer.h"
-#include "calculator/command_runner.h"
-#include "calculator/commands.h"
-#include "calculator/ui_runtime.h"
-#include "runtime/twips.h"
+#include "big_text_edit.h"
+#include "busy_pointer.h"
+#include "command_runner.h"
+#include "commands.h"
+#include "ui_runtime.h"
+#include "twips.h"
 
 class QShortcut;
 

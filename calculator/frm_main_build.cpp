@@ -11,8 +11,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "calculator/picture_button.h"
-#include "calculator/status_bar.h"
+#include "picture_button.h"
+#include "status_bar.h"
 
 namespace vantorel {
 

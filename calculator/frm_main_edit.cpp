@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "about/frm_about.h"
-#include "calculator/help_window.h"
+#include "frm_about.h"
+#include "help_window.h"
 
 namespace vantorel {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
-#include "calculator/frm_main.h"
-#include "runtime/large_pages.h"
-#include "runtime/qt_runtime.h"
+#include "frm_main.h"
+#include "large_pages.h"
+#include "qt_runtime.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // carried out by the window's runtime on the user-interface thread.
 #pragma once
 
-#include "runtime/runtime.h"
+#include "runtime.h"
 #include "command_runner.h"
 
 namespace vantorel {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "calculator/commands.h"
+#include "commands.h"
 #include "reference.h"
-#include "runtime/scripted_runtime.h"
+#include "scripted_runtime.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "calculator/placement.h"
+#include "placement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/registry.h"
+#include "registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static const std::string path = "/tmp/vantorel-registry-fuzz-" + std::to_string(::getpid()) + ".reg";

@@ -15,8 +15,8 @@
 
 #include <fstream>
 
-#include "about/frm_about.h"
-#include "runtime/scripted_runtime.h"
+#include "frm_about.h"
+#include "scripted_runtime.h"
 
 namespace vantorel {
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "arithmetic/decimal.h"
-#include "runtime/scripted_runtime.h"
+#include "decimal.h"
+#include "scripted_runtime.h"
 
 namespace vantorel {
 namespace {

@@ -1,6 +1,6 @@
 // The calculator's number field: editing keys, the clipboard interface the Edit
 // menu uses, wrapping that stays right through edits, and a ten-million-digit text.
-#include "calculator/big_text_edit.h"
+#include "big_text_edit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "arithmetic/decimal.h"
-#include "calculator/commands.h"
-#include "runtime/scripted_runtime.h"
+#include "decimal.h"
+#include "commands.h"
+#include "scripted_runtime.h"
 
 namespace vantorel {
 namespace {

@@ -24,10 +24,10 @@
 #include <utility>
 #include <vector>
 
-#include "arithmetic/decimal.h"
+#include "decimal.h"
 #include "reference.h"
 #include "differential_support.h"
-#include "runtime/scripted_runtime.h"
+#include "scripted_runtime.h"
 
 namespace vantorel {
 namespace {

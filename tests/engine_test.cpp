@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "arithmetic/limbs.h"
-#include "arithmetic/ntt.h"
+#include "limbs.h"
+#include "ntt.h"
 
 namespace vantorel::detail {
 namespace {

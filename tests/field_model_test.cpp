@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/edit_history.h"
-#include "calculator/row_layout.h"
+#include "edit_history.h"
+#include "row_layout.h"
 
 namespace vantorel {
 namespace {

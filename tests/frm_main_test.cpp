@@ -23,9 +23,9 @@
 #include <cstdio>
 #include <map>
 
-#include "about/frm_about.h"
-#include "calculator/frm_main.h"
-#include "runtime/scripted_runtime.h"
+#include "frm_about.h"
+#include "frm_main.h"
+#include "scripted_runtime.h"
 #include "window_fixture.h"
 
 namespace vantorel {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/commands.h"
-#include "runtime/scripted_runtime.h"
+#include "commands.h"
+#include "scripted_runtime.h"
 
 namespace vantorel {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "runtime/qt_runtime.h"
+#include "qt_runtime.h"
 
 namespace vantorel::runtime {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/registry.h"
+#include "registry.h"
 
 namespace vantorel::registry {
 namespace {

@@ -1,7 +1,7 @@
 // Number reading and writing as the host runtime does it.
 #include <gtest/gtest.h>
 
-#include "runtime/runtime.h"
+#include "runtime.h"
 
 namespace vantorel::runtime {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "arithmetic/decimal.h"
-#include "runtime/scripted_runtime.h"
+#include "decimal.h"
+#include "scripted_runtime.h"
 
 namespace vantorel {
 namespace {

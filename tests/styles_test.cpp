@@ -15,8 +15,8 @@
 
 #include <memory>
 
-#include "calculator/frm_main.h"
-#include "runtime/scripted_runtime.h"
+#include "frm_main.h"
+#include "scripted_runtime.h"
 
 namespace vantorel {
 namespace {

@@ -14,10 +14,10 @@
 
 #include <fstream>
 
-#include "calculator/frm_main.h"
-#include "calculator/help_window.h"
-#include "runtime/qt_runtime.h"
-#include "runtime/scripted_runtime.h"
+#include "frm_main.h"
+#include "help_window.h"
+#include "qt_runtime.h"
+#include "scripted_runtime.h"
 
 namespace vantorel {
 namespace {

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "calculator/big_text_edit.h"
-#include "calculator/frm_main.h"
-#include "runtime/scripted_runtime.h"
+#include "big_text_edit.h"
+#include "frm_main.h"
+#include "scripted_runtime.h"
 
 namespace vantorel {
 

@@ -24,9 +24,9 @@
 #include <string>
 #include <utility>
 
-#include "calculator/commands.h"
-#include "runtime/large_pages.h"
-#include "runtime/stream_runtime.h"
+#include "commands.h"
+#include "large_pages.h"
+#include "stream_runtime.h"
 
 namespace {
 
