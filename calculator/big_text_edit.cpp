@@ -94,7 +94,6 @@ qsizetype BigTextEdit::positionAt(QPointF point, bool* atRowEnd) {
 // --- public interface -------------------------------------------------------
 
 void BigTextEdit::setPlainText(QString text) {
-    const bool hadSelection = hasSelection();
     const bool tell = QAccessible::isActive();  // assistive technology listens
     const QString old = m_text;                 // shared, not copied
     // Room to grow, so that the first keystroke does not pay for it. A text
@@ -121,9 +120,6 @@ void BigTextEdit::setPlainText(QString text) {
         notifyCaret();
     }
     emit textChanged();
-    emit cursorPositionChanged();
-    if (hadSelection)
-        emit selectionChanged();
 }
 
 void BigTextEdit::setReadOnly(bool readOnly) {
@@ -175,14 +171,12 @@ void BigTextEdit::replace(qsizetype from, qsizetype to, QString text, bool typin
 }
 
 void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, QString text) {
-    const bool hadSelection = hasSelection();
     // For assistive technology, when it listens: the removed range alone is
     // copied (all of the text is shared, not copied), the inserted text is shared.
     const bool tell = QAccessible::isActive();
     const QString removedText = tell ? m_text.mid(from, removedLength) : QString();
     const QString insertedText = tell ? text : QString();
     const qsizetype inserted = text.size();
-    const qsizetype oldPosition = m_position;
     // The tail moves in place; the buffer is reallocated only when shared or full,
     // and then with room for an eighth more, so reallocations stay rare.
     // (QString::insert at 0 reallocates whenever there is no room before the
@@ -231,10 +225,6 @@ void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, QString tex
         notifyCaret();
     }
     emit textChanged();
-    if (m_position != oldPosition)
-        emit cursorPositionChanged();
-    if (hadSelection)
-        emit selectionChanged();
 }
 
 void BigTextEdit::moveCaret(qsizetype position, bool extend, bool atRowEnd, bool keepGoal) {
@@ -255,10 +245,6 @@ void BigTextEdit::setCaretAndAnchor(qsizetype anchor, qsizetype position, bool a
     viewport()->update();
     if ((moved || selectionChanges) && QAccessible::isActive())
         notifyCaret();
-    if (moved)
-        emit cursorPositionChanged();
-    if (selectionChanges)
-        emit selectionChanged();
 }
 
 void BigTextEdit::notifyCaret() {

@@ -65,8 +65,6 @@ public:
 
 signals:
     void textChanged();
-    void cursorPositionChanged();
-    void selectionChanged();
 
 protected:
     bool event(QEvent* event) override;
