@@ -28,7 +28,7 @@ Aligned alignDecimals(std::string a, std::string b) {
 std::string placePoint(std::string digits, std::int32_t n) {
     if (n > 0)
         return PlacePoint(digits, n);
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    detail::dropLeadingZeros(digits);
     return digits;
 }
 

@@ -103,13 +103,9 @@ std::string quotientText(std::string a, std::string b, size_t decimals) {
 
 std::string DivideNumbers(std::string dividend, std::string divisor, runtime::Runtime& rt) {
     detail::alignDecimals(dividend, divisor);  // the quotient of the digits is the same
-    // Whole numbers now: without their leading zeros, in place (a field may
-    // hold millions of digits).
-    const auto dropLeadingZeros = [](std::string& digits) {
-        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-    };
-    dropLeadingZeros(dividend);
-    dropLeadingZeros(divisor);
+    // Whole numbers now: without their leading zeros.
+    detail::dropLeadingZeros(dividend);
+    detail::dropLeadingZeros(divisor);
     const std::string& a = dividend;
     const std::string& b = divisor;
     // Leading zeros are gone, so a divisor of value zero is empty.

@@ -61,6 +61,10 @@ std::int32_t alignDecimals(std::string& a, std::string& b) {
     return std::max(da, db);
 }
 
+void dropLeadingZeros(std::string& digits) {
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+}
+
 }  // namespace detail
 
 }  // namespace vantorel

@@ -12,4 +12,8 @@ namespace vantorel::detail {
 // subtraction and division all start here.
 std::int32_t alignDecimals(std::string& a, std::string& b);
 
+// Removes the leading zeros of a digit string in place (a text of millions
+// of digits is not copied).
+void dropLeadingZeros(std::string& digits);
+
 }  // namespace vantorel::detail

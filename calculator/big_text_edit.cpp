@@ -151,17 +151,9 @@ void BigTextEdit::insertText(QString text) {
     replace(std::min(m_anchor, m_position), std::max(m_anchor, m_position), std::move(text), false);
 }
 
-void BigTextEdit::undo() {
-    m_history.undo(m_text, [this](qsizetype position, qsizetype length, QString text) {
-        applyEdit(position, length, std::move(text));
-    });
-}
+void BigTextEdit::undo() { m_history.undo(m_text, m_applyStep); }
 
-void BigTextEdit::redo() {
-    m_history.redo(m_text, [this](qsizetype position, qsizetype length, QString text) {
-        applyEdit(position, length, std::move(text));
-    });
-}
+void BigTextEdit::redo() { m_history.redo(m_text, m_applyStep); }
 
 // --- editing ----------------------------------------------------------------
 

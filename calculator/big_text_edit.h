@@ -135,6 +135,10 @@ private:
     bool m_readOnly = false;
 
     EditHistory m_history{kUndoSteps};
+    // How the history's steps reach the text: as any edit does.
+    const EditHistory::Apply m_applyStep = [this](qsizetype position, qsizetype length, QString text) {
+        applyEdit(position, length, std::move(text));
+    };
 
     QTimer m_blinkTimer;
     QElapsedTimer m_sinceInput;

@@ -62,11 +62,15 @@ std::optional<std::string> fieldText(const std::string& argument) {
     std::FILE* file = std::fopen(argument.c_str() + 1, "rb");
     if (!file)
         return std::nullopt;
+    // A file of known size is read straight into the text; whatever else
+    // there is (a pipe, a file that grew) a block at a time.
     std::string contents;
-    std::error_code ignored;
-    const std::uintmax_t size = std::filesystem::file_size(argument.substr(1), ignored);
-    if (!ignored)
-        contents.reserve(static_cast<size_t>(size));
+    std::error_code unknownSize;
+    const std::uintmax_t size = std::filesystem::file_size(argument.substr(1), unknownSize);
+    if (!unknownSize) {
+        contents.resize(static_cast<size_t>(size));
+        contents.resize(std::fread(contents.data(), 1, contents.size(), file));
+    }
     char block[1 << 16];
     size_t got = 0;
     while ((got = std::fread(block, 1, sizeof block, file)) > 0)
