@@ -46,9 +46,26 @@ Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f);
 Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f);
 Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-512F and DQ
 
+// Lazy limbs: a power by a one-limb base keeps its running value as limbs
+// that may reach 2^32 - 1 (the value is still sum limb[i] 10^(9i)), so that
+// multiplying passes no carry from limb to limb. rp[0, n) gets up[0, n) * f
+// in lazy limbs, f <= kLazyFactorMax, and the part worth 10^(9n) is returned;
+// up's limbs may be lazy, rp may equal up. settleLazy makes lazy limbs
+// normalised ones.
+inline constexpr Limb kLazyFactorMax = 750'000'000;
+Limb mulByLimbLazy(Limb* rp, const Limb* up, size_t n, Limb f);
+Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f);
+Limb mulByLimbLazyAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-512F and DQ
+void settleLazy(std::vector<Limb>& limbs);
+
 // rp[0, un + vn) = up * vp by long multiplication. Requires un >= 1, vn >= 1;
-// rp overlaps neither operand.
+// rp overlaps neither operand. mulSchoolbook takes the kernel for the sizes
+// and the processor: by one limb, by a short operand in registers
+// (mulShortAvx512, up to kShortOperandLimbs, needs AVX-512F and DQ), or rows
+// summed in a column array (mulColumns).
 void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
+void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
+void mulColumns(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
 
 // rp[0, un + vn) = up * vp by the fastest method for the sizes, with the same
 // requirements.

@@ -92,23 +92,33 @@ const Number kOne{1};
 // Y ~ beta^(t + k) / T for T of t limbs, accurate to a few units of its last
 // limb.
 Number reciprocal(Digits divisor, size_t k) {
+    // Only the top k + 2 limbs of T matter: the limbs below them move
+    // beta^(t + k) / T by less than a unit.
+    if (divisor.size() > k + 2)
+        return reciprocal(shiftDown(divisor, divisor.size() - (k + 2)), k);
     const size_t t = divisor.size();
     if (k <= kNewtonBaseLimbs)
         return divide(power(t + k), divisor);
+    // From yh ~ beta^(t + h) / T and its error E = beta^(t + h) - T yh (about
+    // t limbs): y = yh beta^(k - h) + yh E / beta^(t + 2h - k).
     const size_t h = k / 2 + 1;
-    const Number yh = reciprocal(divisor, h);  // ~ beta^(t + h) / T
-    Number y = shiftUp(yh, k - h);             // y0 ~ beta^(t + k) / T
-    const Number unit = power(t + k);
-    const Number product = shiftUp(multiply(divisor, yh), k - h);  // T y0 ~ beta^(t + k)
-    if (compare(product, unit) <= 0) {
-        Number error = unit;
-        subtract(error, product);
-        add(y, shiftDown(multiply(yh, error), t + h));
+    const Number yh = reciprocal(divisor, h);
+    Number y = shiftUp(yh, k - h);
+    Number error = multiply(divisor, yh);
+    const bool under = compare(error, power(t + h)) <= 0;  // E >= 0
+    if (under)
+        subtractFrom(error, power(t + h));
+    else
+        subtract(error, power(t + h));
+    // yh < beta^(h + 1), so E's limbs below `cut` move the correction by less
+    // than a unit: they are left out of the product.
+    const size_t shift = t + 2 * h - k;
+    const size_t cut = shift > h + 1 ? shift - h - 1 : 0;
+    const Number scaled = multiply(yh, shiftDown(error, cut));
+    const Digits high = shiftDown(scaled, shift - cut);
+    if (under) {
+        add(y, high);
     } else {
-        Number error = product;
-        subtract(error, unit);
-        const Number scaled = multiply(yh, error);
-        const Digits high = shiftDown(scaled, t + h);
         Number correction(high.begin(), high.end());
         add(correction, kOne);
         if (compare(correction, y) < 0)
@@ -132,8 +142,11 @@ std::vector<Limb> divideNewton(std::span<const Limb> n, std::span<const Limb> d)
     Number q;
     {
         const Number y = reciprocal(top, k);
-        const Number scaled = multiply(shiftDown(n, dropped), y);
-        const Digits quotient = shiftDown(scaled, top.size() + k);
+        // y < beta^(k + 1): the dividend's limbs below t - 1 (t those of
+        // top) move n y / beta^(t + k) by less than a unit.
+        const size_t cut = top.size() - 1;
+        const Number scaled = multiply(shiftDown(n, dropped + cut), y);
+        const Digits quotient = shiftDown(scaled, top.size() + k - cut);
         q.assign(quotient.begin(), quotient.end());
     }
 

@@ -22,6 +22,7 @@
 #include "decimal.h"
 #include "limbs.h"
 #include "ntt.h"
+#include "stop.h"
 
 namespace vantorel {
 
@@ -37,6 +38,8 @@ struct RepeatedProduct::Engine {
     std::vector<detail::Limb> next;
     std::unique_ptr<detail::ntt::PreparedFactor> prepared;  // the base's transforms, for a long base
     std::int64_t passes = 0;
+    // A one-limb base up to kLazyFactorMax keeps value in lazy limbs.
+    bool lazy = false;
 
     // The decimals of the trimmed text after `after` passes, for after >= 1.
     std::int64_t trimmedDecimals(std::int64_t after) const {
@@ -54,6 +57,7 @@ RepeatedProduct::RepeatedProduct(std::string base) : m_engine(std::make_unique<E
         e.base = detail::toLimbs(base);
     }
     e.value = e.base;
+    e.lazy = e.base.size() == 1 && e.base[0] <= detail::kLazyFactorMax;
     if (e.base.size() >= detail::kNttThreshold)
         e.prepared = std::make_unique<detail::ntt::PreparedFactor>(e.base);
 }
@@ -65,6 +69,18 @@ void RepeatedProduct::multiplyOnce() {
     if (e.value.empty()) {
         ++e.passes;
         return;  // zero stays zero
+    }
+    if (e.lazy) {
+        detail::checkStop();
+        // In place: room for the new top limb first, so that nothing after
+        // the product can fail.
+        if (e.value.size() == e.value.capacity())
+            e.value.reserve(2 * e.value.size());
+        const detail::Limb top = detail::mulByLimbLazy(e.value.data(), e.value.data(), e.value.size(), e.base[0]);
+        if (top)
+            e.value.push_back(top);
+        ++e.passes;
+        return;
     }
     const size_t length = e.value.size() + e.base.size();
     e.next.resize(length);
@@ -90,7 +106,14 @@ std::string RepeatedProduct::text() const {
     if (e.value.empty())
         return e.decimals > 0 ? "." : "";
     const std::int64_t shift = (e.passes + 1) * (e.trailingZeros - e.decimals);  // the power of ten
-    std::string digits = detail::toDigits(e.value);
+    std::string digits;
+    if (e.lazy) {
+        std::vector<detail::Limb> settled = e.value;
+        detail::settleLazy(settled);
+        digits = detail::toDigits(settled);
+    } else {
+        digits = detail::toDigits(e.value);
+    }
     if (shift < 0)
         return PlacePoint(digits, static_cast<std::int32_t>(-shift));  // -shift <= lastCount
     digits.append(static_cast<size_t>(shift), '0');

@@ -17,6 +17,11 @@ inline constexpr size_t kNttThreshold = 512;
 // faster from here on (BM_MultiplyHalves; shorter ones were not measured).
 inline constexpr size_t kPiecesFromTransform = size_t{1} << 13;
 
+// Operands up to this many limbs are multiplied in registers, without a
+// column array, where the processor has AVX-512 (BM_MultiplyShort: the
+// register kernel against the columns).
+inline constexpr size_t kShortOperandLimbs = 64;
+
 // Long multiplication sums this many rows in 64-bit columns before one carry
 // pass: 16 (10^9 - 1)^2 + 10^9 + a carry below 1.7 * 10^10 stays under 2^64
 // (the bound, not a measurement: fewer rows only carry more often).

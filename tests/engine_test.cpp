@@ -3,6 +3,7 @@
 // sizes too large for a slow check, against products known in closed form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -77,6 +78,71 @@ TEST(MulByLimb, KernelsAgreeWithThePlainCarryChain) {
                     std::vector<Limb> inPlace = u;  // rp == up
                     kernel(inPlace.data(), inPlace.data(), n, f);
                     ASSERT_EQ(inPlace, expected) << name << " in place, n=" << n;
+                }
+            }
+        }
+    }
+}
+
+// The register kernel for short operands against the column array, for every
+// operand length it takes (both sides of each block of rows), products that
+// end inside and at the edge of a block of eight columns, and the all-nines
+// operands whose columns reach the kernel's bounds.
+TEST(MulShort, RegisterKernelAgreesWithTheColumns) {
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512dq"))
+        GTEST_SKIP() << "the processor has no AVX-512";
+    std::mt19937_64 random(64);
+    for (size_t vn = 1; vn <= kShortOperandLimbs; ++vn) {
+        for (const size_t un : {vn, vn + 1, vn + 7, vn + 8, size_t{1000}}) {
+            for (const Shape shape : {Shape::Random, Shape::Nines, Shape::Sparse}) {
+                const std::vector<Limb> u = limbs(un, shape, random);
+                const std::vector<Limb> v = limbs(vn, shape, random);
+                std::vector<Limb> expected(un + vn), product(un + vn + 8, 7);
+                mulColumns(expected.data(), u.data(), un, v.data(), vn);
+                mulShortAvx512(product.data(), u.data(), un, v.data(), vn);
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), product.begin()))
+                    << show(u) << " x " << show(v);
+                ASSERT_EQ(product[un + vn], 7u) << "wrote past the product, " << un << " x " << vn;
+            }
+        }
+    }
+}
+
+// Lazy limbs against 128-bit arithmetic, from limbs at the top of their range
+// (the bound that keeps them lazy) and from normalised ones, with the largest
+// factor they take; settled, they are the normalised product.
+TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
+    std::mt19937_64 random(32);
+    using Kernel = Limb (*)(Limb*, const Limb*, size_t, Limb);
+    std::vector<std::pair<const char*, Kernel>> kernels = {{"portable", mulByLimbLazyPortable}};
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
+        kernels.emplace_back("avx512", mulByLimbLazyAvx512);
+    for (const size_t n : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{17}, size_t{1000}}) {
+        for (const Limb f : {Limb{1}, Limb{7}, Limb{123456789}, kLazyFactorMax}) {
+            for (const bool full : {false, true}) {
+                std::vector<Limb> u(n);
+                for (Limb& limb : u)
+                    limb = full ? ~Limb{0} - static_cast<Limb>(random() % 3) : static_cast<Limb>(random() % kBase);
+                for (const auto& [name, kernel] : kernels) {
+                    std::vector<Limb> lazy = u;
+                    const Limb top = kernel(lazy.data(), lazy.data(), n, f);
+                    lazy.push_back(top);
+                    // Both sides as sum limb[i] 10^(9i), compared limb by limb once settled.
+                    std::vector<Limb> expected = u;
+                    expected.push_back(0);
+                    unsigned __int128 carry = 0;
+                    for (Limb& limb : expected) {
+                        const unsigned __int128 t = static_cast<unsigned __int128>(limb) * f + carry;
+                        limb = static_cast<Limb>(t % kBase);
+                        carry = t / kBase;
+                    }
+                    while (carry) {
+                        expected.push_back(static_cast<Limb>(carry % kBase));
+                        carry /= kBase;
+                    }
+                    normalise(expected);
+                    settleLazy(lazy);
+                    ASSERT_EQ(lazy, expected) << name << " n=" << n << " f=" << f << (full ? " from full limbs" : "");
                 }
             }
         }

@@ -111,15 +111,19 @@ int help() {
 // Whether the command may handle texts of many megabytes: then huge pages pay
 // for the restart they take (a few milliseconds).
 bool largeWork(int argc, char** argv) {
-    constexpr std::uintmax_t kLarge = 1 << 20;
-    std::uintmax_t input = 0;
-    for (int k = 2; k < std::min(argc, 4); ++k) {
+    constexpr double kLarge = 1 << 20;
+    const auto length = [&](int k) {
         std::error_code error;
-        input += argv[k][0] == '@' ? std::filesystem::file_size(argv[k] + 1, error) : std::strlen(argv[k]);
-    }
+        if (k >= argc)
+            return 0.0;
+        const std::uintmax_t size = argv[k][0] == '@' ? std::filesystem::file_size(argv[k] + 1, error) : std::strlen(argv[k]);
+        return error ? 0.0 : static_cast<double>(size);
+    };
     const std::string_view op = argc > 1 ? argv[1] : "";
-    const bool manyDecimals = op == "div" && argc == 5 && std::strtod(argv[4], nullptr) > 10.0 * kLarge;
-    return input > kLarge || op == "pow" || manyDecimals;
+    const bool manyDecimals = op == "div" && argc == 5 && std::strtod(argv[4], nullptr) > 10 * kLarge;
+    // A power's result has about (digits of the base) x (exponent) digits.
+    const bool longPower = op == "pow" && argc > 3 && length(2) * std::strtod(argv[3], nullptr) > kLarge;
+    return length(2) + length(3) > kLarge || longPower || manyDecimals;
 }
 
 int main(int argc, char** argv) {
