@@ -102,6 +102,34 @@ BENCHMARK(BM_MultiplyLimbs)
     ->Unit(benchmark::kMicrosecond);
 }  // namespace
 
+// A long operand times a short one: the register kernel against the column
+// array (kShortOperandLimbs is where the first stops).
+namespace {
+void BM_MultiplyShort(benchmark::State& state) {
+    const size_t un = 50'000;
+    const size_t vn = static_cast<size_t>(state.range(0));
+    const auto u = randomLimbs(un, 7);
+    const auto v = randomLimbs(vn, 8);
+    std::vector<vantorel::detail::Limb> product(un + vn);
+    const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    if (state.range(1) == 1 && !wide) {
+        state.SkipWithError("the processor has no AVX-512");
+        return;
+    }
+    for (auto _ : state) {
+        if (state.range(1) == 0)
+            vantorel::detail::mulColumns(product.data(), u.data(), un, v.data(), vn);
+        else
+            vantorel::detail::mulShortAvx512(product.data(), u.data(), un, v.data(), vn);
+        benchmark::DoNotOptimize(product.data());
+    }
+}
+BENCHMARK(BM_MultiplyShort)
+    ->ArgNames({"limbs", "registers"})
+    ->ArgsProduct({{2, 4, 8, 12, 16, 17, 24, 32, 48, 64}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+}  // namespace
+
 // Products a little past a power of two, in one set of transforms or cut
 // into two of half the length (multiplyInto does that from
 // kPiecesFromTransform on).
