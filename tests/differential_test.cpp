@@ -313,6 +313,62 @@ TEST(Differential, CheckNumber) {
     EXPECT_EQ(mismatches.count(), 0) << mismatches.report();
 }
 
+// Lengths at and around the engine's switch points, beyond the few hundred
+// digits of the random rounds: the register kernel's blocks of rows (16
+// limbs) and its end (64 limbs), Newton's division (divisor and quotient of
+// 200 limbs), and one-limb powers kept in lazy limbs (bases up to
+// 750,000,000) or not. (The transforms' switch at 512 limbs is in the engine
+// test, against long multiplication on limbs: the reference takes seconds
+// there.)
+TEST(Differential, AtTheEngineSwitchPoints) {
+    Operands random(Seed() + 7);
+    Mismatches mismatches;
+    for (const int limbs : {15, 16, 17, 63, 64, 65}) {
+        for (const int off : {-1, 0, 1}) {
+            std::string a = random.digits(9 * limbs + off);
+            std::string b = random.digits(9 * limbs + random.below(90));
+            const std::string call = Call("MultiplyNumbers", a, b);
+            std::string referenceA = a, referenceB = b;
+            const std::string expected = ref::MultiplyNumbers(referenceA, referenceB);
+            const std::string product = Guarded([&] { return MultiplyNumbers(a, b); });
+            if (product != expected)
+                mismatches.add(call, product, expected, a.size() + b.size());
+        }
+    }
+    for (const int limbs : {199, 200, 201}) {
+        std::string divisor = random.digits(9 * limbs + random.below(9));
+        if (IsZero(divisor))
+            divisor.front() = '3';
+        // A quotient of 200 limbs and a few more.
+        const std::string dividend = random.digits(static_cast<int>(divisor.size()) + 9 * (202 + random.below(4)));
+        const char* const answer = random.oneIn(2) ? "0" : "45";
+        ScriptedRuntime rt;
+        rt.answer(answer);
+        std::string copyA = dividend, copyB = divisor;
+        const std::string quotient = Guarded([&] { return DivideNumbers(copyA, copyB, rt); });
+        const std::string expected = ref::DivideNumbers(dividend, divisor, ref::ReadNumber(answer));
+        if (quotient != expected)
+            mismatches.add(Call("DivideNumbers", dividend, divisor) + " answering " + Quote(answer), quotient,
+                           expected, dividend.size() + divisor.size());
+    }
+    for (const std::string base : {"749999999", "750000000", "750000001", "999999999", "7.5", ".75", "75000000.0",
+                                   "123456789", "1000000000", "1", "2"}) {
+        RepeatedProduct power(base);
+        std::string expected = base;
+        for (int pass = 1; pass <= 40; ++pass) {
+            power.multiplyOnce();
+            std::string factor = base;
+            expected = ref::MultiplyNumbers(expected, factor);
+            const std::string got = Guarded([&] { return power.text(); });
+            if (got != expected) {
+                mismatches.add("RepeatedProduct(" + Quote(base) + ") after " + std::to_string(pass) + " passes", got,
+                               expected, base.size());
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches.count(), 0) << mismatches.report();
+}
 
 }  // namespace
 }  // namespace vantorel
