@@ -8,6 +8,7 @@
 #include <utility>
 #include <cassert>
 
+#include "cpu.h"
 #include "limbs.h"
 #include "stop.h"
 
@@ -106,12 +107,7 @@ Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) { return mulB
 
 namespace {
 using MulByLimb = Limb (*)(Limb*, const Limb*, size_t, Limb);
-MulByLimb chooseMulByLimb() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
-        return mulByLimbAvx512;
-    return mulByLimbPortable;
-}
+MulByLimb chooseMulByLimb() { return hasAvx512() ? mulByLimbAvx512 : mulByLimbPortable; }
 }  // namespace
 
 Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
@@ -181,9 +177,7 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
 #endif
 
 Limb mulByLimbLazy(Limb* rp, const Limb* up, size_t n, Limb f) {
-    static const MulByLimb chosen = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")
-                                        ? mulByLimbLazyAvx512
-                                        : mulByLimbLazyPortable;
+    static const MulByLimb chosen = hasAvx512() ? mulByLimbLazyAvx512 : mulByLimbLazyPortable;
     return chosen(rp, up, n, f);
 }
 
@@ -327,9 +321,19 @@ namespace {
 
 // out[j] += up[j] * v: the bulk of long multiplication, in wide vectors where
 // the processor has them.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void addRow(Wide* out, const Limb* up, size_t un, Wide v) {
+[[gnu::always_inline]] inline void addRowBody(Wide* out, const Limb* up, size_t un, Wide v) {
     for (size_t j = 0; j < un; ++j)
         out[j] += up[j] * v;
+}
+[[gnu::target("avx512f")]] void addRowAvx512(Wide* out, const Limb* up, size_t un, Wide v) {
+    addRowBody(out, up, un, v);
+}
+[[gnu::target("avx2")]] void addRowAvx2(Wide* out, const Limb* up, size_t un, Wide v) { addRowBody(out, up, un, v); }
+void addRowPlain(Wide* out, const Limb* up, size_t un, Wide v) { addRowBody(out, up, un, v); }
+
+void addRow(Wide* out, const Limb* up, size_t un, Wide v) {
+    static const auto chosen = hasAvx512() ? addRowAvx512 : hasAvx2() ? addRowAvx2 : addRowPlain;
+    chosen(out, up, un, v);
 }
 
 }  // namespace
@@ -340,8 +344,7 @@ void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t v
         rp[un] = mulByLimb(rp, up, un, vp[0]);
         return;
     }
-    static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-    if (wide && vn <= kShortOperandLimbs) {
+    if (hasAvx512() && vn <= kShortOperandLimbs) {
         mulShortAvx512(rp, up, un, vp, vn);
         return;
     }

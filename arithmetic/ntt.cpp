@@ -7,6 +7,7 @@
 // needed: the pointwise product does not care about the order.
 #include "ntt.h"
 
+#include "cpu.h"
 #include "stop.h"
 
 #include <immintrin.h>
@@ -24,11 +25,8 @@ using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 
 // Whether the transforms take the AVX-512 levels written out below; the
-// others are compiled for AVX-512, AVX2 and plain x86-64 from plain loops.
-bool wide() {
-    static const bool has = __builtin_cpu_supports("avx512f");
-    return has;
-}
+// others are compiled for AVX2 and plain x86-64 from plain loops.
+bool wide() { return hasAvx512(); }
 
 constexpr u32 powMod(u64 base, u64 exponent, u32 mod) {
     u64 result = 1;
@@ -117,12 +115,10 @@ struct Field {
         return table;
     }
 
-    // One level of butterflies of half-width h each. Compiled for AVX-512,
-    // AVX2 and plain x86-64; the processor picks at run time. (A clone must
-    // not throw: GCC 12 gives the clones no unwind entries, so the stop flag
-    // is looked at between levels, outside them.)
-    [[gnu::target_clones("avx512f", "avx2", "default")]] static void forwardLevel(u32* a, size_t n, size_t h,
-                                                                                const u32* table) {
+    // One level of butterflies of half-width h each, in plain loops that the
+    // compiler vectorises: compiled for AVX2 and for plain x86-64, picked by
+    // forward() and inverse() for the processor at hand.
+    [[gnu::always_inline]] static void forwardLevelBody(u32* a, size_t n, size_t h, const u32* table) {
         for (size_t s = 0; s < n; s += 2 * h) {
             u32* x = a + s;
             u32* y = a + s + h;
@@ -135,9 +131,7 @@ struct Field {
             }
         }
     }
-
-    [[gnu::target_clones("avx512f", "avx2", "default")]] static void inverseLevel(u32* a, size_t n, size_t h,
-                                                                                const u32* table) {
+    [[gnu::always_inline]] static void inverseLevelBody(u32* a, size_t n, size_t h, const u32* table) {
         for (size_t s = 0; s < n; s += 2 * h) {
             u32* x = a + s;
             u32* y = a + s + h;
@@ -150,6 +144,14 @@ struct Field {
             }
         }
     }
+    [[gnu::target("avx2")]] static void forwardLevelAvx2(u32* a, size_t n, size_t h, const u32* table) {
+        forwardLevelBody(a, n, h, table);
+    }
+    static void forwardLevelPlain(u32* a, size_t n, size_t h, const u32* table) { forwardLevelBody(a, n, h, table); }
+    [[gnu::target("avx2")]] static void inverseLevelAvx2(u32* a, size_t n, size_t h, const u32* table) {
+        inverseLevelBody(a, n, h, table);
+    }
+    static void inverseLevelPlain(u32* a, size_t n, size_t h, const u32* table) { inverseLevelBody(a, n, h, table); }
 
     // The same with AVX-512 written out: sixteen residues a vector, the
     // Montgomery product on the even and the odd lanes side by side.
@@ -259,9 +261,10 @@ struct Field {
             forwardTailAvx512(a, n, table);
             return;
         }
+        const auto level = hasAvx2() ? forwardLevelAvx2 : forwardLevelPlain;
         for (size_t h = n / 2; h >= 1; h /= 2) {
             checkStop();
-            forwardLevel(a, n, h, table);
+            level(a, n, h, table);
         }
     }
 
@@ -275,9 +278,10 @@ struct Field {
             }
             return;
         }
+        const auto level = hasAvx2() ? inverseLevelAvx2 : inverseLevelPlain;
         for (size_t h = 1; h < n; h *= 2) {
             checkStop();
-            inverseLevel(a, n, h, table);
+            level(a, n, h, table);
         }
     }
 

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "cpu.h"
 #include "decimal.h"
 #include "limbs.h"
 #include "ntt.h"
@@ -111,7 +112,7 @@ void BM_MultiplyShort(benchmark::State& state) {
     const auto u = randomLimbs(un, 7);
     const auto v = randomLimbs(vn, 8);
     std::vector<vantorel::detail::Limb> product(un + vn);
-    const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    const bool wide = vantorel::detail::hasAvx512();
     if (state.range(1) == 1 && !wide) {
         state.SkipWithError("the processor has no AVX-512");
         return;

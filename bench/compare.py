@@ -3,10 +3,16 @@
 decimal text in and decimal text out, on the same operand files in one run;
 checks that all answers agree and prints the times and the ratios.
 
-    python3 bench/compare.py [--build DIR] [--limit SECONDS]
+    python3 bench/compare.py [--build DIR] [--limit SECONDS] [--only TEXT]
+    python3 bench/compare.py --scaling [--limit SECONDS] [--picture FILE]
 
 A peer slower than --limit (default 60 s) on a workload is stopped and shown
-as ">limit". Needs gcc, GMP (libgmp-dev) and bc: tools/bench-deps installs them.
+as ">limit". --scaling times products (n x n digits) and quotients (2n by n
+digits, to n decimals) for n from 1,000 to 10,000,000, powers of ten and the
+points halfway between them on a log scale; a peer that passes the limit at
+one size is not run at the larger ones. It prints the table and draws it as
+one log-log picture (default bench/scaling.png). Needs gcc, GMP (libgmp-dev),
+bc and, for the picture, matplotlib: tools/bench-deps installs them.
 """
 import argparse
 import os
@@ -17,17 +23,21 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PEERS = ["vantorel", "gmp", "bc", "python"]
 
 
 def digits(n, seed):
     rng = random.Random(seed)
-    text = "".join(rng.choice("0123456789") for _ in range(n))
+    # Random bytes, each taken modulo 10: a little uneven, fast for 20 million.
+    table = bytes((ord("0") + k % 10) for k in range(256))
+    text = rng.randbytes(n).translate(table).decode()
     return ("1" if text[0] == "0" else text[0]) + text[1:]
 
 
 WORKLOADS = [
     # name, op, first operand, second operand or exponent, decimals
     ("add 10,000,000 + 10,000,000 digits", "add", (10_000_000, 1), (10_000_000, 2), None),
+    ("mul 10,000 x 10,000 digits", "mul", (10_000, 11), (10_000, 12), None),
     ("mul 100,000 x 100,000 digits", "mul", (100_000, 3), (100_000, 4), None),
     ("mul 1,000,000 x 1,000,000 digits", "mul", (1_000_000, 5), (1_000_000, 6), None),
     ("div 1,000 digits / 7, 1,000,000 decimals", "div", (1_000, 7), "7", 1_000_000),
@@ -40,8 +50,7 @@ WORKLOADS = [
 def canonical(text):
     """The digits of a result without point or leading zeros, so that every
     peer's way of writing a quotient compares."""
-    text = text.replace("\\\n", "").strip().replace(".", "").lstrip("0")
-    return text
+    return text.replace("\\\n", "").strip().replace(".", "").lstrip("0")
 
 
 def run(command, limit, stdin=None):
@@ -72,82 +81,86 @@ def best(command, limit, repeats, stdin_text=None):
     return min(times), out, err
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--limit", type=float, default=60)
-    parser.add_argument("--only", help="run the workloads whose name contains this")
-    args = parser.parse_args()
+class Bench:
+    def __init__(self, build, limit):
+        self.calc = os.path.join(build, "tools", "vantorel-calc")
+        self.peer = os.path.join(build, "bench", "gmp_peer")
+        subprocess.run(["gcc", "-O2", "-o", self.peer, os.path.join(ROOT, "bench", "gmp_peer.c"), "-lgmp"],
+                       check=True)
+        self.work = tempfile.mkdtemp(prefix="vantorel-compare-")
+        self.limit = limit
+        os.environ["BC_LINE_LENGTH"] = "0"
 
-    calc = os.path.join(args.build, "tools", "vantorel-calc")
-    peer = os.path.join(args.build, "bench", "gmp_peer")
-    subprocess.run(["gcc", "-O2", "-o", peer, os.path.join(ROOT, "bench", "gmp_peer.c"), "-lgmp"], check=True)
-    work = tempfile.mkdtemp(prefix="vantorel-compare-")
-
-    def operand(spec, name):
+    def operand(self, spec, name):
+        """A file holding `spec`: (digits, seed) for random digits, else its text."""
         if isinstance(spec, tuple):
-            path = os.path.join(work, name)
+            path = os.path.join(self.work, "%s-%s-%s" % (name, spec[0], spec[1]))
             if not os.path.exists(path):
                 with open(path, "w") as f:
                     f.write(digits(*spec))
             return path
-        path = os.path.join(work, name + "-" + str(spec))
+        path = os.path.join(self.work, "%s-%s" % (name, spec))
         with open(path, "w") as f:
             f.write(str(spec))
         return path
 
-    rows = []
-    for name, op, first, second, decimals in WORKLOADS:
-        if args.only and args.only not in name:
-            continue
-        a = operand(first, "a-%s-%s" % first if isinstance(first, tuple) else "a")
-        if op == "pow":
-            b_arg = str(second)
-            b = None
-        else:
-            b = operand(second, "b-%s-%s" % second if isinstance(second, tuple) else "b")
-            b_arg = "@" + b
+    def measure(self, op, first, second, decimals, skip=()):
+        """Each peer's (seconds, output, error output) on one workload, None
+        times for the peers in `skip` or over the limit; and whether the
+        answers agree."""
+        a = self.operand(first, "a")
+        b = None if op == "pow" else self.operand(second, "b")
         a_text = open(a).read()
         b_text = open(b).read() if b else str(second)
-        repeats = 3
-        results = {}
-
-        ours = [calc, op, "@" + a, b_arg] + ([str(decimals)] if decimals else [])
-        results["vantorel"] = best(ours, args.limit, repeats)
-        gmp = [peer, op, a, b if b else str(second)] + ([str(decimals)] if decimals else [])
-        results["gmp"] = best(gmp, args.limit, repeats)
+        extra = [str(decimals)] if decimals else []
+        commands = {
+            "vantorel": ([self.calc, op, "@" + a, "@" + b if b else str(second)] + extra, None),
+            "gmp": ([self.peer, op, a, b if b else str(second)] + extra, None),
+        }
         if op == "pow":
             bc_program = "r=%s\nfor(i=1;i<%d;i++) r=r*%s\nr\n" % (a_text, second, a_text)
+            py = "a=int(open(%r).read())\nr=a\nfor _ in range(%d): r*=a\nprint(r)" % (a, second - 1)
         elif op == "div":
             bc_program = "scale=%d\n%s/%s\n" % (decimals, a_text, b_text)
+            py = "a=int(open(%r).read());b=int(open(%r).read())\nprint(a*10**%d//b)" % (a, b, decimals)
         else:
-            bc_program = "%s%s%s\n" % (a_text, "+" if op == "add" else "*", b_text)
-        os.environ["BC_LINE_LENGTH"] = "0"
-        results["bc"] = best(["bc", "-q"], args.limit, repeats, bc_program)
-        if op == "pow":
-            py = "import sys\nsys.set_int_max_str_digits(0)\na=int(open(%r).read())\nr=a\nfor _ in range(%d): r*=a\nprint(r)" % (a, second - 1)
-        elif op == "div":
-            py = "import sys\nsys.set_int_max_str_digits(0)\na=int(open(%r).read());b=int(open(%r).read())\nprint(a*10**%d//b)" % (a, b, decimals)
-        else:
-            py = "import sys\nsys.set_int_max_str_digits(0)\na=int(open(%r).read());b=int(open(%r).read())\nprint(a%sb)" % (a, b, "+" if op == "add" else "*")
-        results["python"] = best([sys.executable, "-c", py], args.limit, repeats)
+            sign = "+" if op == "add" else "*"
+            bc_program = "%s%s%s\n" % (a_text, sign, b_text)
+            py = "a=int(open(%r).read());b=int(open(%r).read())\nprint(a%sb)" % (a, b, sign)
+        commands["bc"] = (["bc", "-q"], bc_program)
+        py = "import sys\nsys.set_int_max_str_digits(0)\n" + py
+        commands["python"] = ([sys.executable, "-c", py], None)
 
-        answers = {peer_name: canonical(r[1]) for peer_name, r in results.items() if r[1] is not None}
+        results = {}
+        for name in PEERS:
+            command, stdin_text = commands[name]
+            results[name] = (None, None, None) if name in skip else best(command, self.limit, 3, stdin_text)
+        answers = {name: canonical(r[1]) for name, r in results.items() if r[1] is not None}
         agree = len(set(answers.values())) == 1
         if not agree:
-            print("DISAGREE on %s: %s" % (name, {k: (len(v), v[:20]) for k, v in answers.items()}))
+            print("DISAGREE on %s %s: %s" % (op, first, {k: (len(v), v[:20]) for k, v in answers.items()}))
+        return results, agree
+
+    def show(self, seconds):
+        if seconds is None:
+            return ">%gs" % self.limit
+        return "%.3f s" % seconds if seconds >= 0.1 else "%.1f ms" % (seconds * 1000)
+
+
+def workloads(bench, only):
+    rows = []
+    for name, op, first, second, decimals in WORKLOADS:
+        if only and only not in name:
+            continue
+        results, agree = bench.measure(op, first, second, decimals)
         io = None
         if op == "add":
+            a, b = bench.operand(first, "a"), bench.operand(second, "b")
             start = time.perf_counter()
-            subprocess.run("cat %s %s > %s" % (a, b, os.path.join(work, "io")), shell=True, check=True)
+            subprocess.run("cat %s %s > %s" % (a, b, os.path.join(bench.work, "io")), shell=True, check=True)
             io = time.perf_counter() - start
         gmp_alone = float(results["gmp"][2].strip()) if results["gmp"][2] else None
         rows.append((name, results, gmp_alone, agree, io))
-
-    def show(seconds):
-        if seconds is None:
-            return ">%gs" % args.limit
-        return "%.3f s" % seconds if seconds >= 0.1 else "%.1f ms" % (seconds * 1000)
 
     print()
     print("| workload (text in, text out) | vantorel | GMP | GMP, operation alone | bc | Python | vantorel / GMP | answers agree |")
@@ -156,11 +169,86 @@ def main():
         ours = results["vantorel"][0]
         gmp = results["gmp"][0]
         ratio = "%.2f" % (ours / gmp) if ours and gmp else "-"
-        extra = " (reading and writing the texts once: %s)" % show(io) if io else ""
+        extra = " (reading and writing the texts once: %s)" % bench.show(io) if io else ""
         print("| %s%s | %s | %s | %s | %s | %s | %s | %s |" % (
-            name, extra, show(ours), show(gmp), show(gmp_alone), show(results["bc"][0]),
-            show(results["python"][0]), ratio, "yes" if agree else "NO"))
-    return 0 if all(row[3] for row in rows) else 1
+            name, extra, bench.show(ours), bench.show(gmp), bench.show(gmp_alone),
+            bench.show(results["bc"][0]), bench.show(results["python"][0]), ratio, "yes" if agree else "NO"))
+    return all(row[3] for row in rows)
+
+
+def scaling(bench, picture):
+    sizes = [round(10 ** (k / 2)) for k in range(6, 15)]  # 1,000 ... 10,000,000
+    table = {}  # (op, peer) -> [(n, seconds)]
+    agree = True
+    for op in ("mul", "div"):
+        slow = set()
+        for n in sizes:
+            if op == "mul":
+                results, ok = bench.measure("mul", (n, 21), (n, 22), None, slow)
+            else:
+                results, ok = bench.measure("div", (2 * n, 23), (n, 24), n, slow)
+            agree = agree and ok
+            for peer in PEERS:
+                seconds = results[peer][0]
+                if seconds is None:
+                    slow.add(peer)
+                else:
+                    table.setdefault((op, peer), []).append((n, seconds))
+            print("%s n=%d: %s" % (op, n, ", ".join("%s %s" % (p, bench.show(results[p][0])) for p in PEERS)),
+                  flush=True)
+
+    print()
+    print("| n digits | mul: vantorel | GMP | bc | Python | div: vantorel | GMP | bc | Python |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for n in sizes:
+        cells = []
+        for op in ("mul", "div"):
+            for peer in PEERS:
+                seconds = dict(table.get((op, peer), [])).get(n)
+                cells.append(bench.show(seconds) if seconds is not None else "-")
+        print("| %s | %s |" % ("{:,}".format(n), " | ".join(cells)))
+
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        print("no picture: matplotlib is missing (tools/bench-deps installs the distribution's python3-matplotlib;"
+              " run this with /usr/bin/python3)")
+        return agree
+    colours = {"vantorel": "tab:red", "gmp": "tab:blue", "bc": "tab:green", "python": "tab:orange"}
+    labels = {"vantorel": "Vantorel", "gmp": "GMP", "bc": "bc", "python": "Python"}
+    figure, axes = plt.subplots(figsize=(8, 5.5), dpi=100)
+    for op, style, what in (("mul", "-", "n x n digits"), ("div", "--", "2n / n digits, n decimals")):
+        for peer in PEERS:
+            points = table.get((op, peer))
+            if points:
+                axes.plot([p[0] for p in points], [p[1] for p in points], style, marker="o", markersize=3,
+                          color=colours[peer], label="%s, %s" % (labels[peer], what))
+    axes.set_xscale("log")
+    axes.set_yscale("log")
+    axes.set_xlabel("n (decimal digits)")
+    axes.set_ylabel("seconds, decimal text in and out (best of 3)")
+    axes.set_title("Products and quotients, one run on 2 cores (limit %g s)" % bench.limit)
+    axes.grid(True, which="major", alpha=0.4)
+    axes.legend(fontsize=8, loc="upper left")
+    figure.tight_layout()
+    figure.savefig(picture)
+    print("picture: %s" % picture)
+    return agree
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--limit", type=float, default=60)
+    parser.add_argument("--only", help="run the workloads whose name contains this")
+    parser.add_argument("--scaling", action="store_true", help="time products and quotients across sizes")
+    parser.add_argument("--picture", default=os.path.join(ROOT, "bench", "scaling.png"))
+    args = parser.parse_args()
+    bench = Bench(args.build, args.limit)
+    agree = scaling(bench, args.picture) if args.scaling else workloads(bench, args.only)
+    return 0 if agree else 1
 
 
 if __name__ == "__main__":

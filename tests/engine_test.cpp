@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu.h"
 #include "limbs.h"
 #include "ntt.h"
 
@@ -50,7 +51,7 @@ TEST(MulByLimb, KernelsAgreeWithThePlainCarryChain) {
     std::mt19937_64 random(7);
     using Kernel = Limb (*)(Limb*, const Limb*, size_t, Limb);
     std::vector<std::pair<const char*, Kernel>> kernels = {{"portable", mulByLimbPortable}};
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
+    if (hasAvx512())
         kernels.emplace_back("avx512", mulByLimbAvx512);
     const Limb factors[] = {0, 1, 2, 7, 123456789, kBase - 1, static_cast<Limb>(random() % kBase)};
     std::vector<size_t> sizes;
@@ -89,7 +90,7 @@ TEST(MulByLimb, KernelsAgreeWithThePlainCarryChain) {
 // end inside and at the edge of a block of eight columns, and the all-nines
 // operands whose columns reach the kernel's bounds.
 TEST(MulShort, RegisterKernelAgreesWithTheColumns) {
-    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512dq"))
+    if (!hasAvx512())
         GTEST_SKIP() << "the processor has no AVX-512";
     std::mt19937_64 random(64);
     for (size_t vn = 1; vn <= kShortOperandLimbs; ++vn) {
@@ -115,7 +116,7 @@ TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
     std::mt19937_64 random(32);
     using Kernel = Limb (*)(Limb*, const Limb*, size_t, Limb);
     std::vector<std::pair<const char*, Kernel>> kernels = {{"portable", mulByLimbLazyPortable}};
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
+    if (hasAvx512())
         kernels.emplace_back("avx512", mulByLimbLazyAvx512);
     for (const size_t n : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{17}, size_t{1000}}) {
         for (const Limb f : {Limb{1}, Limb{7}, Limb{123456789}, kLazyFactorMax}) {

@@ -1,0 +1,23 @@
+// Internal to the arithmetic: which of its kernels the processor runs, as the
+// C library found out at start. (The compiler's own feature checks ask the
+// processor again in every process, which costs a noticeable part of a short
+// command's time under a hypervisor.)
+#pragma once
+
+#include <sys/platform/x86.h>
+
+namespace vantorel::detail {
+
+// AVX-512 Foundation and Doubleword/Quadword, usable (the system saves the
+// wide registers).
+inline bool hasAvx512() {
+    static const bool has = CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512DQ);
+    return has;
+}
+
+inline bool hasAvx2() {
+    static const bool has = CPU_FEATURE_ACTIVE(AVX2);
+    return has;
+}
+
+}  // namespace vantorel::detail
