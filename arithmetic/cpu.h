@@ -15,8 +15,9 @@ inline bool hasAvx512() {
     return has;
 }
 
+// AVX2 with fused multiply-add (every processor with AVX2 but a few).
 inline bool hasAvx2() {
-    static const bool has = CPU_FEATURE_ACTIVE(AVX2);
+    static const bool has = CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(FMA);
     return has;
 }
 

@@ -81,8 +81,8 @@ std::string divideByLongDivisor(std::string a, std::string b, size_t decimals) {
     const std::vector<Limb> divisor = detail::toLimbs(b);
     a = std::string();
     b = std::string();
-    const bool longQuotient = numerator.size() >= divisor.size() + detail::kNewtonThreshold;
-    const std::vector<Limb> quotient = divisor.size() >= detail::kNewtonThreshold && longQuotient
+    const bool longQuotient = numerator.size() >= divisor.size() + detail::newtonThreshold();
+    const std::vector<Limb> quotient = divisor.size() >= detail::newtonThreshold() && longQuotient
                                            ? detail::divideNewton(numerator, divisor)
                                            : detail::divide(numerator, divisor);
     return formatQuotient(detail::toDigits(quotient), decimals);

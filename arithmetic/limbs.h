@@ -60,12 +60,17 @@ void settleLazy(std::vector<Limb>& limbs);
 
 // rp[0, un + vn) = up * vp by long multiplication. Requires un >= 1, vn >= 1;
 // rp overlaps neither operand. mulSchoolbook takes the kernel for the sizes
-// and the processor: by one limb, by a short operand in registers
-// (mulShortAvx512, up to kShortOperandLimbs, needs AVX-512F and DQ), or rows
-// summed in a column array (mulColumns).
+// and the processor: by one limb, by a short operand in registers (up to
+// kShortOperandLimbs; mulShortAvx512 needs AVX-512F and DQ, mulShortAvx2
+// AVX2 and FMA), or rows summed in a column array (mulColumns).
 void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
 void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
+void mulShortAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
 void mulColumns(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
+
+// The length of the shorter operand from which products go to the
+// transforms on this processor.
+size_t nttThreshold();
 
 // rp[0, un + vn) = up * vp by the fastest method for the sizes, with the same
 // requirements.
@@ -83,7 +88,9 @@ std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v);
 std::vector<Limb> divide(std::span<const Limb> u, std::span<const Limb> v);
 
 // The same through Newton's iteration for the divisor's reciprocal and the
-// fast product (newton.cpp): for long divisors and quotients.
+// fast product (newton.cpp): for divisors and quotients of at least
+// newtonThreshold() limbs on this processor.
+size_t newtonThreshold();
 std::vector<Limb> divideNewton(std::span<const Limb> u, std::span<const Limb> v);
 
 

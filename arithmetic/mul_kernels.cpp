@@ -4,8 +4,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <array>
-#include <utility>
 #include <cassert>
 
 #include "cpu.h"
@@ -193,129 +191,6 @@ void settleLazy(std::vector<Limb>& limbs) {
     normalise(limbs);
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-// Splits eight lanes x < 2^64 into q * 10^9 + r, r < 10^9. The quotient is
-// estimated in doubles as x / 10^9 - 10^-5: the conversion, the constant and
-// the rounding are off by less than 6 * 10^-6 in all below 1.9 * 10^10, so the
-// truncation is q or q - 1 (0 where q is 0), and one step corrects it. The
-// remainder of the estimate is below 2^32, so the low 32 bits of the
-// estimate's multiple of 10^9 give it.
-[[gnu::target("avx512f,avx512dq")]] static inline void splitLanes(__m512i x, __m512i& q, __m512i& r) {
-    const __m512i base = _mm512_set1_epi64(kBase);
-    q = _mm512_cvttpd_epi64(_mm512_fmsub_pd(_mm512_cvtepu64_pd(x), _mm512_set1_pd(1e-9), _mm512_set1_pd(1e-5)));
-    r = _mm512_and_si512(_mm512_sub_epi64(x, _mm512_mul_epu32(q, base)), _mm512_set1_epi64(0xffffffff));
-    const __mmask8 over = _mm512_cmpge_epu64_mask(r, base);
-    r = _mm512_mask_sub_epi64(r, over, r, base);
-    q = _mm512_mask_add_epi64(q, over, q, _mm512_set1_epi64(1));
-}
-
-// Eight limbs from `limbs` times a factor in each lane.
-[[gnu::target("avx512f,avx512dq")]] static inline __m512i rowProduct(const Limb* limbs, __m512i factor) {
-    return _mm512_mul_epu32(_mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(limbs))), factor);
-}
-
-// Long multiplication by a short operand, eight columns of the product at a
-// time in registers: column j sums up[j - i] * vp[i] over the rows i,
-// kRowBlock rows in one 64-bit lane before it is split into q * 10^9 + r.
-// The block's value is then sum_k (R_k + Q_k 10^9) 10^(9k): lane k adds the
-// Q of lane k - 1, that sum (below 2 * 10^10 a block of rows) is split
-// again, its high parts (below 20 a block of rows) are passed up the same
-// way, and what is left is one carry of 0 or 1 from the lane below, settled
-// as in mulByLimbAvx512. Rows is vn where it is at most kRowBlock (the rows'
-// loop unrolled, the factors in registers), else 0.
-template <size_t Rows>
-[[gnu::target("avx512f,avx512dq")]] static void mulShortRows(Limb* rp, const Limb* up, size_t un, const Limb* vp,
-                                                            size_t vn) {
-    const size_t length = un + vn;
-    const size_t blocks = (length + 7) / 8;
-    // up with vn - 1 zeros below it and zeros above, so that every row of
-    // every block reads inside the buffer.
-    const size_t pad = vn - 1;
-    const size_t size = pad + 8 * blocks + 8;
-    thread_local std::vector<Limb> padded;
-    if (padded.size() < size)
-        padded.resize(size);
-    std::fill(padded.begin(), padded.begin() + static_cast<std::ptrdiff_t>(pad), 0);
-    std::copy(up, up + un, padded.begin() + static_cast<std::ptrdiff_t>(pad));
-    std::fill(padded.begin() + static_cast<std::ptrdiff_t>(pad + un), padded.begin() + static_cast<std::ptrdiff_t>(size), 0);
-    __m512i factors[Rows > 0 ? Rows : kShortOperandLimbs];
-    for (size_t i = 0; i < vn; ++i)
-        factors[i] = _mm512_set1_epi64(vp[i]);
-
-    const __m512i base = _mm512_set1_epi64(kBase);
-    const __m512i one = _mm512_set1_epi64(1);
-    const __m512i zero = _mm512_setzero_si512();
-    __m512i previousQ = zero;  // lane 7: of the column below the block
-    __m512i previousX = zero;
-    __mmask8 previousCarry = 0;  // bit 7: the carry out of the column below the block
-    __m512i highest = zero;
-    const size_t stopBlocks = std::max<size_t>(1, kStopInterval / (8 * vn));
-    for (size_t b = 0; b < blocks; ++b) {
-        if (b % stopBlocks == 0)
-            checkStop();
-        const Limb* column = padded.data() + pad + 8 * b;
-        __m512i sumQ = zero;
-        __m512i sumR = zero;
-        if constexpr (Rows > 0) {
-            __m512i sum = zero;
-#pragma GCC unroll 16
-            for (size_t i = 0; i < Rows; ++i)
-                sum = _mm512_add_epi64(sum, rowProduct(column - i, factors[i]));
-            splitLanes(sum, sumQ, sumR);
-        } else {
-            for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
-                const size_t end = std::min(vn, i0 + kRowBlock);
-                __m512i sum = zero;
-                for (size_t i = i0; i < end; ++i)
-                    sum = _mm512_add_epi64(sum, rowProduct(column - i, factors[i]));
-                __m512i q, r;
-                splitLanes(sum, q, r);
-                sumQ = _mm512_add_epi64(sumQ, q);
-                sumR = _mm512_add_epi64(sumR, r);
-            }
-        }
-        __m512i high, low;
-        splitLanes(_mm512_add_epi64(sumR, _mm512_alignr_epi64(sumQ, previousQ, 7)), high, low);
-        __m512i limb = _mm512_add_epi64(low, _mm512_alignr_epi64(high, previousX, 7));
-        const __mmask8 carry = _mm512_cmpge_epu64_mask(limb, base);
-        limb = _mm512_mask_sub_epi64(limb, carry, limb, base);
-        const __mmask8 carryIn = static_cast<__mmask8>((carry << 1) | (previousCarry >> 7));
-        limb = _mm512_mask_add_epi64(limb, carryIn, limb, one);
-        highest = _mm512_max_epu64(highest, limb);
-        const size_t left = length - 8 * b;
-        const __mmask8 keep = left >= 8 ? __mmask8{0xff} : static_cast<__mmask8>((1u << left) - 1);
-        _mm512_mask_cvtepi64_storeu_epi32(rp + 8 * b, keep, limb);
-        previousQ = sumQ;
-        previousX = high;
-        previousCarry = carry;
-    }
-    // A lane that was 10^9 - 1 before its carry holds 10^9: rare.
-    if (_mm512_cmpeq_epu64_mask(highest, base)) {
-        Limb settle = 0;
-        for (size_t k = 0; k < length; ++k) {
-            const Limb sum = rp[k] + settle;
-            settle = sum >= kBase;
-            rp[k] = sum - settle * kBase;
-        }
-        assert(settle == 0);
-    }
-}
-
-void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
-    assert(un >= 1 && vn >= 1 && vn <= kShortOperandLimbs);
-    using Kernel = void (*)(Limb*, const Limb*, size_t, const Limb*, size_t);
-    static constexpr auto unrolled = []<size_t... R>(std::index_sequence<R...>) {
-        return std::array<Kernel, sizeof...(R)>{mulShortRows<R>...};
-    }(std::make_index_sequence<kRowBlock + 1>());
-    unrolled[vn <= kRowBlock ? vn : 0](rp, up, un, vp, vn);
-}
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -344,8 +219,12 @@ void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t v
         rp[un] = mulByLimb(rp, up, un, vp[0]);
         return;
     }
-    if (hasAvx512() && vn <= kShortOperandLimbs) {
+    if (vn <= kShortOperandLimbs && hasAvx512()) {
         mulShortAvx512(rp, up, un, vp, vn);
+        return;
+    }
+    if (vn <= kShortOperandLimbs && hasAvx2()) {
+        mulShortAvx2(rp, up, un, vp, vn);
         return;
     }
     mulColumns(rp, up, un, vp, vn);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "cpu.h"
 #include "limbs.h"
 
 namespace vantorel::detail {
@@ -128,6 +129,11 @@ Number reciprocal(Digits divisor, size_t k) {
 }
 
 }  // namespace
+
+size_t newtonThreshold() {
+    static const size_t threshold = hasAvx512() ? kNewtonThresholdAvx512 : kNewtonThreshold;
+    return threshold;
+}
 
 // Memory: the operands are read where they are, never copied; the remainder
 // is made in the place of the product it is made from.

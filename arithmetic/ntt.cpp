@@ -153,6 +153,10 @@ struct Field {
     }
     static void inverseLevelPlain(u32* a, size_t n, size_t h, const u32* table) { inverseLevelBody(a, n, h, table); }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push  // the intrinsics' own undefined pass-through operands
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     // The same with AVX-512 written out: sixteen residues a vector, the
     // Montgomery product on the even and the odd lanes side by side.
     [[gnu::target("avx512f")]] static __m512i lowerVec(__m512i r) {
@@ -249,6 +253,10 @@ struct Field {
             _mm512_storeu_si512(a + s + 16, hi);
         }
     }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     // A level is n / 2 butterflies: a few milliseconds at the longest.
     static void forward(u32* a, size_t n, const u32* table) {
@@ -355,9 +363,17 @@ constexpr u64 kP1P2 = static_cast<u64>(kP1) * kP2;
 constexpr u64 kP1P2Low = kP1P2 % kBase;   // P1 * P2 = high * 10^9 + low
 constexpr u64 kP1P2High = kP1P2 / kBase;
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // The three residues of each of the `coefficients` coefficients put together
 // and carried into base-10^9 limbs: rp[0, coefficients + 1) receives the
 // product's limbs.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // Garner's digits y2 = (r2 - a) / P1 mod P2 and y3 = (r3 - a - P1 y2) / (P1 P2)
 // mod P3 of coefficients [0, count), a = r1, sixteen at a time in Montgomery
 // arithmetic, written over r2 and r3.

@@ -58,7 +58,7 @@ RepeatedProduct::RepeatedProduct(std::string base) : m_engine(std::make_unique<E
     }
     e.value = e.base;
     e.lazy = e.base.size() == 1 && e.base[0] <= detail::kLazyFactorMax;
-    if (e.base.size() >= detail::kNttThreshold)
+    if (e.base.size() >= detail::nttThreshold())
         e.prepared = std::make_unique<detail::ntt::PreparedFactor>(e.base);
 }
 
@@ -84,7 +84,7 @@ void RepeatedProduct::multiplyOnce() {
     }
     const size_t length = e.value.size() + e.base.size();
     e.next.resize(length);
-    if (e.prepared && e.value.size() >= detail::kNttThreshold && length - 1 <= detail::ntt::kMaxLength)
+    if (e.prepared && e.value.size() >= detail::nttThreshold() && length - 1 <= detail::ntt::kMaxLength)
         e.prepared->multiply(e.next.data(), e.value.data(), e.value.size());
     else
         detail::multiplyInto(e.next.data(), e.value.data(), e.value.size(), e.base.data(), e.base.size());

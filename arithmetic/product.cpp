@@ -2,11 +2,17 @@
 // their sizes: long multiplication, transforms, or transforms in pieces.
 #include <algorithm>
 
+#include "cpu.h"
 #include "limbs.h"
 #include "ntt.h"
 #include "stop.h"
 
 namespace vantorel::detail {
+
+size_t nttThreshold() {
+    static const size_t threshold = hasAvx512() ? kNttThresholdAvx512 : kNttThreshold;
+    return threshold;
+}
 
 void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     checkStop();
@@ -14,7 +20,7 @@ void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn
         std::swap(up, vp);
         std::swap(un, vn);
     }
-    if (vn < kNttThreshold) {
+    if (vn < nttThreshold()) {
         mulSchoolbook(rp, up, un, vp, vn);
         return;
     }

@@ -8,9 +8,13 @@
 namespace vantorel::detail {
 
 // Products whose shorter operand has fewer limbs than this are long
-// multiplication, longer ones transforms (BM_MultiplyLimbs: the two cross
-// between 400 and 800 limbs).
+// multiplication, longer ones transforms (BM_MultiplyLimbs: with the
+// transforms and the short-operand kernel written out for AVX-512, the two
+// meet at 125 limbs, so there the transforms take over where that kernel
+// stops; with AVX2 or less, the column array and the compiler's transforms
+// cross between 400 and 800 limbs). nttThreshold() picks for the processor.
 inline constexpr size_t kNttThreshold = 512;
+inline constexpr size_t kNttThresholdAvx512 = 129;
 
 // Transforms at least this long are replaced by two of half the length when
 // two pieces of the longer operand fit them: half the memory, and 10 to 45%
@@ -18,9 +22,10 @@ inline constexpr size_t kNttThreshold = 512;
 inline constexpr size_t kPiecesFromTransform = size_t{1} << 13;
 
 // Operands up to this many limbs are multiplied in registers, without a
-// column array, where the processor has AVX-512 (BM_MultiplyShort: the
-// register kernel against the columns).
-inline constexpr size_t kShortOperandLimbs = 64;
+// column array, where the processor has AVX-512 or AVX2 (BM_MultiplyShort:
+// from 2 to 128 limbs the AVX-512 kernel takes a third of the columns' time,
+// the AVX2 one a half to two thirds).
+inline constexpr size_t kShortOperandLimbs = 128;
 
 // Long multiplication sums this many rows in 64-bit columns before one carry
 // pass: 16 (10^9 - 1)^2 + 10^9 + a carry below 1.7 * 10^10 stays under 2^64
@@ -28,8 +33,11 @@ inline constexpr size_t kShortOperandLimbs = 64;
 inline constexpr size_t kRowBlock = 16;
 
 // Divisor and quotient both at least this many limbs go to Newton's division
-// (BM_DivideLimbs: Newton wins from 250 limbs, loses at 125).
+// (BM_DivideLimbs: Newton wins from 250 limbs, loses at 125; with the
+// AVX-512 transforms it wins from 80, loses at 60). newtonThreshold() picks
+// for the processor.
 inline constexpr size_t kNewtonThreshold = 200;
+inline constexpr size_t kNewtonThresholdAvx512 = 80;
 // Reciprocals of at most this many limbs come from long division (below the
 // transforms' threshold, where Newton's steps cost more than they save).
 inline constexpr size_t kNewtonBaseLimbs = 64;

@@ -97,7 +97,7 @@ void BM_MultiplyLimbs(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiplyLimbs)
     ->ArgNames({"limbs", "transform"})
-    ->ArgsProduct({{50, 100, 200, 400, 800, 1600, 3200}, {0, 1}})
+    ->ArgsProduct({{50, 100, 125, 150, 200, 400, 800, 1600, 3200}, {0, 1}})
     ->Args({11112, 1})
     ->Args({111112, 1})
     ->Unit(benchmark::kMicrosecond);
@@ -112,22 +112,22 @@ void BM_MultiplyShort(benchmark::State& state) {
     const auto u = randomLimbs(un, 7);
     const auto v = randomLimbs(vn, 8);
     std::vector<vantorel::detail::Limb> product(un + vn);
-    const bool wide = vantorel::detail::hasAvx512();
-    if (state.range(1) == 1 && !wide) {
-        state.SkipWithError("the processor has no AVX-512");
+    // registers: 0 the column array, 1 AVX-512, 2 AVX2.
+    const auto kernel = state.range(1) == 0 ? vantorel::detail::mulColumns
+                        : state.range(1) == 1 ? vantorel::detail::mulShortAvx512
+                                              : vantorel::detail::mulShortAvx2;
+    if ((state.range(1) == 1 && !vantorel::detail::hasAvx512()) || (state.range(1) == 2 && !vantorel::detail::hasAvx2())) {
+        state.SkipWithError("the processor lacks the instructions");
         return;
     }
     for (auto _ : state) {
-        if (state.range(1) == 0)
-            vantorel::detail::mulColumns(product.data(), u.data(), un, v.data(), vn);
-        else
-            vantorel::detail::mulShortAvx512(product.data(), u.data(), un, v.data(), vn);
+        kernel(product.data(), u.data(), un, v.data(), vn);
         benchmark::DoNotOptimize(product.data());
     }
 }
 BENCHMARK(BM_MultiplyShort)
     ->ArgNames({"limbs", "registers"})
-    ->ArgsProduct({{2, 4, 8, 12, 16, 17, 24, 32, 48, 64}, {0, 1}})
+    ->ArgsProduct({{2, 4, 8, 12, 16, 17, 24, 32, 48, 64, 96, 128}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 }  // namespace
 
@@ -170,6 +170,6 @@ void BM_DivideLimbs(benchmark::State& state) {
 }
 BENCHMARK(BM_DivideLimbs)
     ->ArgNames({"limbs", "newton"})
-    ->ArgsProduct({{125, 250, 500, 1000, 2000, 4000}, {0, 1}})
+    ->ArgsProduct({{40, 60, 80, 100, 125, 250, 500, 1000, 2000, 4000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -90,6 +90,11 @@ class Bench:
         self.work = tempfile.mkdtemp(prefix="vantorel-compare-")
         self.limit = limit
         os.environ["BC_LINE_LENGTH"] = "0"
+        # Once each before timing: the programs and libraries into the page cache.
+        one = self.operand("1", "warm")
+        for command in ([self.calc, "mul", "2", "3"], [self.peer, "mul", one, one], ["bc", "-q"],
+                        [sys.executable, "-c", "0"]):
+            subprocess.run(command, input=b"1\n", capture_output=True)
 
     def operand(self, spec, name):
         """A file holding `spec`: (digits, seed) for random digits, else its text."""

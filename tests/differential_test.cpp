@@ -315,15 +315,16 @@ TEST(Differential, CheckNumber) {
 
 // Lengths at and around the engine's switch points, beyond the few hundred
 // digits of the random rounds: the register kernel's blocks of rows (16
-// limbs) and its end (64 limbs), Newton's division (divisor and quotient of
-// 200 limbs), and one-limb powers kept in lazy limbs (bases up to
-// 750,000,000) or not. (The transforms' switch at 512 limbs is in the engine
-// test, against long multiplication on limbs: the reference takes seconds
-// there.)
+// limbs) and its end (128 limbs, where the transforms take over with
+// AVX-512), Newton's division (divisor and quotient of 80 limbs with
+// AVX-512, else 200), and
+// one-limb powers kept in lazy limbs (bases up to 750,000,000) or not. (The
+// transforms' switch at 512 limbs without AVX-512 is in the engine test,
+// against long multiplication on limbs: the reference takes seconds there.)
 TEST(Differential, AtTheEngineSwitchPoints) {
     Operands random(Seed() + 7);
     Mismatches mismatches;
-    for (const int limbs : {15, 16, 17, 63, 64, 65}) {
+    for (const int limbs : {15, 16, 17, 127, 128, 129}) {
         for (const int off : {-1, 0, 1}) {
             std::string a = random.digits(9 * limbs + off);
             std::string b = random.digits(9 * limbs + random.below(90));
@@ -335,12 +336,12 @@ TEST(Differential, AtTheEngineSwitchPoints) {
                 mismatches.add(call, product, expected, a.size() + b.size());
         }
     }
-    for (const int limbs : {199, 200, 201}) {
+    for (const int limbs : {79, 80, 81, 199, 200, 201}) {
         std::string divisor = random.digits(9 * limbs + random.below(9));
         if (IsZero(divisor))
             divisor.front() = '3';
-        // A quotient of 200 limbs and a few more.
-        const std::string dividend = random.digits(static_cast<int>(divisor.size()) + 9 * (202 + random.below(4)));
+        // A quotient of as many limbs and a few more.
+        const std::string dividend = random.digits(static_cast<int>(divisor.size()) + 9 * (limbs + 2 + random.below(4)));
         const char* const answer = random.oneIn(2) ? "0" : "45";
         ScriptedRuntime rt;
         rt.answer(answer);

@@ -85,25 +85,34 @@ TEST(MulByLimb, KernelsAgreeWithThePlainCarryChain) {
     }
 }
 
-// The register kernel for short operands against the column array, for every
+// The register kernels for short operands against the column array, for every
 // operand length it takes (both sides of each block of rows), products that
 // end inside and at the edge of a block of eight columns, and the all-nines
 // operands whose columns reach the kernel's bounds.
-TEST(MulShort, RegisterKernelAgreesWithTheColumns) {
-    if (!hasAvx512())
-        GTEST_SKIP() << "the processor has no AVX-512";
+TEST(MulShort, RegisterKernelsAgreeWithTheColumns) {
+    using Kernel = void (*)(Limb*, const Limb*, size_t, const Limb*, size_t);
+    std::vector<std::pair<const char*, Kernel>> kernels;
+    if (hasAvx512())
+        kernels.emplace_back("avx512", mulShortAvx512);
+    if (hasAvx2())
+        kernels.emplace_back("avx2", mulShortAvx2);
+    if (kernels.empty())
+        GTEST_SKIP() << "the processor has neither AVX-512 nor AVX2";
     std::mt19937_64 random(64);
     for (size_t vn = 1; vn <= kShortOperandLimbs; ++vn) {
         for (const size_t un : {vn, vn + 1, vn + 7, vn + 8, size_t{1000}}) {
             for (const Shape shape : {Shape::Random, Shape::Nines, Shape::Sparse}) {
                 const std::vector<Limb> u = limbs(un, shape, random);
                 const std::vector<Limb> v = limbs(vn, shape, random);
-                std::vector<Limb> expected(un + vn), product(un + vn + 8, 7);
+                std::vector<Limb> expected(un + vn);
                 mulColumns(expected.data(), u.data(), un, v.data(), vn);
-                mulShortAvx512(product.data(), u.data(), un, v.data(), vn);
-                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), product.begin()))
-                    << show(u) << " x " << show(v);
-                ASSERT_EQ(product[un + vn], 7u) << "wrote past the product, " << un << " x " << vn;
+                for (const auto& [name, kernel] : kernels) {
+                    std::vector<Limb> product(un + vn + 8, 7);
+                    kernel(product.data(), u.data(), un, v.data(), vn);
+                    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), product.begin()))
+                        << name << ": " << show(u) << " x " << show(v);
+                    ASSERT_EQ(product[un + vn], 7u) << name << " wrote past the product, " << un << " x " << vn;
+                }
             }
         }
     }

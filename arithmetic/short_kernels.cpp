@@ -1,0 +1,263 @@
+// Internal to the arithmetic: long multiplication by a short operand (up to
+// kShortOperandLimbs limbs, a power's base most of all) with the columns of
+// the product summed in registers, written out for AVX-512 and for AVX2.
+// mul_kernels.cpp has the other multiplication kernels and chooses.
+//
+// Column j of up * vp sums up[j - i] * vp[i] over the rows i; kRowBlock rows
+// fit one 64-bit lane, which is then split into q * 10^9 + r. A block of
+// columns is worth sum_k (R_k + Q_k 10^9) 10^(9k): lane k adds the Q of lane
+// k - 1, that sum (below 2 * 10^10 a block of rows) is split again, its high
+// parts (below 20 a block of rows) are passed up the same way, and what is
+// left is one carry of 0 or 1 from the lane below. A lane that was 10^9 - 1
+// before that carry holds 10^9, which one plain pass settles at the end
+// (rare).
+//
+// The quotient of a split is estimated in doubles as x / 10^9 - 10^-5: the
+// conversion, the constant and the rounding are off by less than 6 * 10^-6
+// in all for x < 2^64 (quotients below 1.9 * 10^10), so its truncation is q
+// or q - 1 (0 where q is 0), and one step corrects it. The remainder of the
+// estimate is below 2^32, so the low 32 bits of the estimate's multiple of
+// 10^9 give it.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <utility>
+#include <vector>
+
+#include "limbs.h"
+#include "stop.h"
+
+namespace vantorel::detail {
+
+namespace {
+
+// up with vn - 1 zeros below it and zeros above, up to `size` limbs, so that
+// every row of every block of columns reads inside it.
+const Limb* padded(const Limb* up, size_t un, size_t vn, size_t size) {
+    thread_local std::vector<Limb> buffer;
+    if (buffer.size() < size)
+        buffer.resize(size);
+    const size_t pad = vn - 1;
+    std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(pad), 0);
+    std::copy(up, up + un, buffer.begin() + static_cast<std::ptrdiff_t>(pad));
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(pad + un), buffer.begin() + static_cast<std::ptrdiff_t>(size), 0);
+    return buffer.data() + pad;
+}
+
+// Settles limbs that reached 10^9.
+void settle(Limb* rp, size_t length) {
+    Limb carry = 0;
+    for (size_t k = 0; k < length; ++k) {
+        const Limb sum = rp[k] + carry;
+        carry = sum >= kBase;
+        rp[k] = sum - carry * kBase;
+    }
+    assert(carry == 0);
+}
+
+using ShortKernel = void (*)(Limb*, const Limb*, size_t, const Limb*, size_t);
+
+}  // namespace
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// AVX-512: eight lanes.
+[[gnu::target("avx512f,avx512dq")]] static inline void splitLanes(__m512i x, __m512i& q, __m512i& r) {
+    const __m512i base = _mm512_set1_epi64(kBase);
+    q = _mm512_cvttpd_epi64(_mm512_fmsub_pd(_mm512_cvtepu64_pd(x), _mm512_set1_pd(1e-9), _mm512_set1_pd(1e-5)));
+    r = _mm512_and_si512(_mm512_sub_epi64(x, _mm512_mul_epu32(q, base)), _mm512_set1_epi64(0xffffffff));
+    const __mmask8 over = _mm512_cmpge_epu64_mask(r, base);
+    r = _mm512_mask_sub_epi64(r, over, r, base);
+    q = _mm512_mask_add_epi64(q, over, q, _mm512_set1_epi64(1));
+}
+
+// Eight limbs from `limbs` times a factor in each lane.
+[[gnu::target("avx512f,avx512dq")]] static inline __m512i rowProduct(const Limb* limbs, __m512i factor) {
+    return _mm512_mul_epu32(_mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(limbs))), factor);
+}
+
+// Eight columns a block. Rows is vn where it is at most kRowBlock (the rows'
+// loop unrolled, the factors in registers), else 0.
+template <size_t Rows>
+[[gnu::target("avx512f,avx512dq")]] static void mulShortRowsAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp,
+                                                            size_t vn) {
+    const size_t length = un + vn;
+    const size_t blocks = (length + 7) / 8;
+    const Limb* column0 = padded(up, un, vn, vn - 1 + 8 * blocks + 8);
+    __m512i factors[Rows > 0 ? Rows : kShortOperandLimbs];
+    for (size_t i = 0; i < vn; ++i)
+        factors[i] = _mm512_set1_epi64(vp[i]);
+
+    const __m512i base = _mm512_set1_epi64(kBase);
+    const __m512i one = _mm512_set1_epi64(1);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i previousQ = zero;  // lane 7: of the column below the block
+    __m512i previousX = zero;
+    __mmask8 previousCarry = 0;  // bit 7: the carry out of the column below the block
+    __m512i highest = zero;
+    const size_t stopBlocks = std::max<size_t>(1, kStopInterval / (8 * vn));
+    for (size_t b = 0; b < blocks; ++b) {
+        if (b % stopBlocks == 0)
+            checkStop();
+        const Limb* column = column0 + 8 * b;
+        __m512i sumQ = zero;
+        __m512i sumR = zero;
+        if constexpr (Rows > 0) {
+            __m512i sum = zero;
+#pragma GCC unroll 16
+            for (size_t i = 0; i < Rows; ++i)
+                sum = _mm512_add_epi64(sum, rowProduct(column - i, factors[i]));
+            splitLanes(sum, sumQ, sumR);
+        } else {
+            for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
+                const size_t end = std::min(vn, i0 + kRowBlock);
+                __m512i sum = zero;
+                for (size_t i = i0; i < end; ++i)
+                    sum = _mm512_add_epi64(sum, rowProduct(column - i, factors[i]));
+                __m512i q, r;
+                splitLanes(sum, q, r);
+                sumQ = _mm512_add_epi64(sumQ, q);
+                sumR = _mm512_add_epi64(sumR, r);
+            }
+        }
+        __m512i high, low;
+        splitLanes(_mm512_add_epi64(sumR, _mm512_alignr_epi64(sumQ, previousQ, 7)), high, low);
+        __m512i limb = _mm512_add_epi64(low, _mm512_alignr_epi64(high, previousX, 7));
+        const __mmask8 carry = _mm512_cmpge_epu64_mask(limb, base);
+        limb = _mm512_mask_sub_epi64(limb, carry, limb, base);
+        const __mmask8 carryIn = static_cast<__mmask8>((carry << 1) | (previousCarry >> 7));
+        limb = _mm512_mask_add_epi64(limb, carryIn, limb, one);
+        highest = _mm512_max_epu64(highest, limb);
+        const size_t left = length - 8 * b;
+        const __mmask8 keep = left >= 8 ? __mmask8{0xff} : static_cast<__mmask8>((1u << left) - 1);
+        _mm512_mask_cvtepi64_storeu_epi32(rp + 8 * b, keep, limb);
+        previousQ = sumQ;
+        previousX = high;
+        previousCarry = carry;
+    }
+    if (_mm512_cmpeq_epu64_mask(highest, base))
+        settle(rp, length);
+}
+
+void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    assert(un >= 1 && vn >= 1 && vn <= kShortOperandLimbs);
+    static constexpr auto unrolled = []<size_t... R>(std::index_sequence<R...>) {
+        return std::array<ShortKernel, sizeof...(R)>{mulShortRowsAvx512<R>...};
+    }(std::make_index_sequence<kRowBlock + 1>());
+    unrolled[vn <= kRowBlock ? vn : 0](rp, up, un, vp, vn);
+}
+
+// AVX2: four lanes, the same steps. The conversions AVX2 lacks are made from
+// the two 32-bit halves of a lane (2^52 + v has the bits of v, exactly), the
+// truncation by rounding toward zero.
+[[gnu::target("avx2,fma")]] static inline void splitLanes(__m256i x, __m256i& q, __m256i& r) {
+    const __m256i magic = _mm256_set1_epi64x(0x4330000000000000);  // the bits of 2^52
+    const __m256d two52 = _mm256_set1_pd(4503599627370496.0);
+    const __m256i low32 = _mm256_set1_epi64x(0xffffffff);
+    const __m256i base = _mm256_set1_epi64x(kBase);
+    const __m256d low = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(x, low32), magic)), two52);
+    const __m256d high = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(x, 32), magic)), two52);
+    const __m256d value = _mm256_fmadd_pd(high, _mm256_set1_pd(4294967296.0), low);  // x, rounded once
+    const __m256d estimate = _mm256_round_pd(_mm256_fmsub_pd(value, _mm256_set1_pd(1e-9), _mm256_set1_pd(1e-5)),
+                                             _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    q = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(estimate, two52)), magic);
+    r = _mm256_and_si256(_mm256_sub_epi64(x, _mm256_mul_epu32(q, base)), low32);
+    const __m256i over = _mm256_cmpgt_epi64(r, _mm256_set1_epi64x(kBase - 1));  // all ones where r >= 10^9
+    r = _mm256_sub_epi64(r, _mm256_and_si256(over, base));
+    q = _mm256_sub_epi64(q, over);
+}
+
+[[gnu::target("avx2,fma")]] static inline __m256i rowProduct(const Limb* limbs, __m256i factor) {
+    return _mm256_mul_epu32(_mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(limbs))), factor);
+}
+
+// Lane k gets lane k - 1 of `lanes`, lane 0 the top lane of `below`.
+[[gnu::target("avx2,fma")]] static inline __m256i fromBelow(__m256i lanes, __m256i below) {
+    const __m256i rotated = _mm256_permute4x64_epi64(lanes, _MM_SHUFFLE(2, 1, 0, 3));
+    return _mm256_blend_epi32(rotated, _mm256_permute4x64_epi64(below, _MM_SHUFFLE(3, 3, 3, 3)), 0x03);
+}
+
+// Four columns a block.
+template <size_t Rows>
+[[gnu::target("avx2,fma")]] static void mulShortRowsAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp,
+                                                        size_t vn) {
+    const size_t length = un + vn;
+    const size_t blocks = (length + 3) / 4;
+    const Limb* column0 = padded(up, un, vn, vn - 1 + 4 * blocks + 4);
+    __m256i factors[Rows > 0 ? Rows : kShortOperandLimbs];
+    for (size_t i = 0; i < vn; ++i)
+        factors[i] = _mm256_set1_epi64x(vp[i]);
+
+    const __m256i base = _mm256_set1_epi64x(kBase);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i pack = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);  // the low halves of the four lanes
+    __m256i previousQ = zero;
+    __m256i previousX = zero;
+    __m256i previousCarry = zero;  // all ones in a lane that carried
+    __m256i unsettled = zero;
+    const size_t stopBlocks = std::max<size_t>(1, kStopInterval / (4 * vn));
+    for (size_t b = 0; b < blocks; ++b) {
+        if (b % stopBlocks == 0)
+            checkStop();
+        const Limb* column = column0 + 4 * b;
+        __m256i sumQ = zero;
+        __m256i sumR = zero;
+        if constexpr (Rows > 0) {
+            __m256i sum = zero;
+#pragma GCC unroll 16
+            for (size_t i = 0; i < Rows; ++i)
+                sum = _mm256_add_epi64(sum, rowProduct(column - i, factors[i]));
+            splitLanes(sum, sumQ, sumR);
+        } else {
+            for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
+                const size_t end = std::min(vn, i0 + kRowBlock);
+                __m256i sum = zero;
+                for (size_t i = i0; i < end; ++i)
+                    sum = _mm256_add_epi64(sum, rowProduct(column - i, factors[i]));
+                __m256i q, r;
+                splitLanes(sum, q, r);
+                sumQ = _mm256_add_epi64(sumQ, q);
+                sumR = _mm256_add_epi64(sumR, r);
+            }
+        }
+        __m256i high, low;
+        splitLanes(_mm256_add_epi64(sumR, fromBelow(sumQ, previousQ)), high, low);
+        __m256i limb = _mm256_add_epi64(low, fromBelow(high, previousX));
+        const __m256i carry = _mm256_cmpgt_epi64(limb, _mm256_set1_epi64x(kBase - 1));
+        limb = _mm256_sub_epi64(limb, _mm256_and_si256(carry, base));
+        limb = _mm256_sub_epi64(limb, fromBelow(carry, previousCarry));
+        unsettled = _mm256_or_si256(unsettled, _mm256_cmpeq_epi64(limb, base));
+        const __m128i limbs = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(limb, pack));
+        const size_t left = length - 4 * b;
+        if (left >= 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rp + 4 * b), limbs);
+        } else {
+            alignas(16) Limb last[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(last), limbs);
+            std::copy(last, last + left, rp + 4 * b);
+        }
+        previousQ = sumQ;
+        previousX = high;
+        previousCarry = carry;
+    }
+    if (!_mm256_testz_si256(unsettled, unsettled))
+        settle(rp, length);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+void mulShortAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    assert(un >= 1 && vn >= 1 && vn <= kShortOperandLimbs);
+    static constexpr auto unrolled = []<size_t... R>(std::index_sequence<R...>) {
+        return std::array<ShortKernel, sizeof...(R)>{mulShortRowsAvx2<R>...};
+    }(std::make_index_sequence<kRowBlock + 1>());
+    unrolled[vn <= kRowBlock ? vn : 0](rp, up, un, vp, vn);
+}
+
+}  // namespace vantorel::detail
