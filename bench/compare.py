@@ -63,10 +63,11 @@ def run(command, limit, stdin=None):
 
 
 def best(command, limit, repeats, stdin_text=None):
-    """The best of several runs (one when a run takes long)."""
+    """The best of several runs: `repeats`, ten for runs under 0.1 s (where a
+    millisecond of noise weighs), one when a run takes long."""
     times = []
     out = err = None
-    for _ in range(repeats):
+    while len(times) < (repeats if not times or times[0] >= 0.1 else max(repeats, 10)):
         stdin = None
         if stdin_text is not None:
             stdin = tempfile.TemporaryFile()
