@@ -11,10 +11,12 @@ as ">limit". --scaling times products (n x n digits) and quotients (2n by n
 digits, to n decimals) for n from 1,000 to 10,000,000, powers of ten and the
 points halfway between them on a log scale; a peer that passes the limit at
 one size is not run at the larger ones. It prints the table and draws it as
-one log-log picture (default bench/scaling.png). Needs gcc, GMP (libgmp-dev),
+one log-log picture (default bench/scaling.png, its data beside it in .json;
+--draw makes the picture again from those). Needs gcc, GMP (libgmp-dev),
 bc and, for the picture, matplotlib: tools/bench-deps installs them.
 """
 import argparse
+import json
 import os
 import random
 import subprocess
@@ -214,6 +216,14 @@ def scaling(bench, picture):
                 cells.append(bench.show(seconds) if seconds is not None else "-")
         print("| %s | %s |" % ("{:,}".format(n), " | ".join(cells)))
 
+    with open(os.path.splitext(picture)[0] + ".json", "w") as f:
+        json.dump({"limit": bench.limit, "times": [[op, peer, points] for (op, peer), points in table.items()]}, f)
+    return draw(table, bench.limit, picture) and agree
+
+
+def draw(table, limit, picture):
+    """The log-log picture of the scaling run; its data are kept beside it
+    (.json), so that --draw makes it again without timing."""
     try:
         import matplotlib
         matplotlib.use("Agg")
@@ -221,7 +231,7 @@ def scaling(bench, picture):
     except ImportError:
         print("no picture: matplotlib is missing (tools/bench-deps installs the distribution's python3-matplotlib;"
               " run this with /usr/bin/python3)")
-        return agree
+        return True
     colours = {"vantorel": "tab:red", "gmp": "tab:blue", "bc": "tab:green", "python": "tab:orange"}
     labels = {"vantorel": "Vantorel", "gmp": "GMP", "bc": "bc", "python": "Python"}
     figure, axes = plt.subplots(figsize=(8, 5.5), dpi=100)
@@ -234,14 +244,14 @@ def scaling(bench, picture):
     axes.set_xscale("log")
     axes.set_yscale("log")
     axes.set_xlabel("n (decimal digits)")
-    axes.set_ylabel("seconds, decimal text in and out (best of 3)")
-    axes.set_title("Products and quotients, one run on 2 cores (limit %g s)" % bench.limit)
+    axes.set_ylabel("seconds, decimal text in and out (best of 3, of 10 under 0.1 s)")
+    axes.set_title("Products and quotients, one run on 2 cores (limit %g s)" % limit)
     axes.grid(True, which="major", alpha=0.4)
     axes.legend(fontsize=8, loc="upper left")
     figure.tight_layout()
     figure.savefig(picture)
     print("picture: %s" % picture)
-    return agree
+    return True
 
 
 def main():
@@ -251,7 +261,12 @@ def main():
     parser.add_argument("--only", help="run the workloads whose name contains this")
     parser.add_argument("--scaling", action="store_true", help="time products and quotients across sizes")
     parser.add_argument("--picture", default=os.path.join(ROOT, "bench", "scaling.png"))
+    parser.add_argument("--draw", action="store_true", help="draw the picture again from its .json")
     args = parser.parse_args()
+    if args.draw:
+        with open(os.path.splitext(args.picture)[0] + ".json") as f:
+            data = json.load(f)
+        return 0 if draw({(op, peer): points for op, peer, points in data["times"]}, data["limit"], args.picture) else 1
     bench = Bench(args.build, args.limit)
     agree = scaling(bench, args.picture) if args.scaling else workloads(bench, args.only)
     return 0 if agree else 1
