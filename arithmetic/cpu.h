@@ -15,6 +15,12 @@ inline bool hasAvx512() {
     return has;
 }
 
+// The same with the 52-bit integer multiply-adds.
+inline bool hasAvx512Ifma() {
+    static const bool has = hasAvx512() && CPU_FEATURE_ACTIVE(AVX512_IFMA);
+    return has;
+}
+
 // AVX2 with fused multiply-add (every processor with AVX2 but a few).
 inline bool hasAvx2() {
     static const bool has = CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(FMA);

@@ -56,6 +56,7 @@ inline constexpr Limb kLazyFactorMax = 750'000'000;
 Limb mulByLimbLazy(Limb* rp, const Limb* up, size_t n, Limb f);
 Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f);
 Limb mulByLimbLazyAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-512F and DQ
+Limb mulByLimbLazyIfma(Limb* rp, const Limb* up, size_t n, Limb f);    // and AVX-512 IFMA
 void settleLazy(std::vector<Limb>& limbs);
 
 // rp[0, un + vn) = up * vp by long multiplication. Requires un >= 1, vn >= 1;

@@ -132,29 +132,23 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// The same eight limbs a step, the quotient estimated as in mulByLimbAvx512
-// (t < 3.3 * 10^18: the estimate is off by less than 2 * 10^-6).
-[[gnu::target("avx512f,avx512dq")]] Limb mulByLimbLazyAvx512(Limb* rp, const Limb* up, size_t n, Limb f) {
-    assert(f <= kLazyFactorMax);
-    const __m512i factor = _mm512_set1_epi64(f);
+// The same eight limbs a step, from t = u f and an estimate of t / 10^9 that
+// is the quotient or one less: the lane's limb, and its high part kept for
+// the lane above.
+[[gnu::target("avx512f,avx512dq")]] static inline __m512i lazyStep(__m512i t, __m512i q, __m512i& previousHigh) {
     const __m512i base = _mm512_set1_epi64(kBase);
-    const __m512i one = _mm512_set1_epi64(1);
-    const __m512d inverse = _mm512_set1_pd(1e-9);
-    const __m512d bias = _mm512_set1_pd(1e-6);
-    __m512i previousHigh = _mm512_setzero_si512();  // lane 7: the high part of the limb below the block
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m512i u = _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + i)));
-        const __m512i t = _mm512_mul_epu32(u, factor);
-        __m512i q = _mm512_cvttpd_epi64(_mm512_fmsub_pd(_mm512_cvtepu64_pd(t), inverse, bias));
-        __m512i r = _mm512_sub_epi64(t, _mm512_mul_epu32(q, base));
-        const __mmask8 over = _mm512_cmpge_epu64_mask(r, base);
-        r = _mm512_mask_sub_epi64(r, over, r, base);
-        q = _mm512_mask_add_epi64(q, over, q, one);
-        const __m512i sum = _mm512_add_epi64(r, _mm512_alignr_epi64(q, previousHigh, 7));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rp + i), _mm512_cvtepi64_epi32(sum));
-        previousHigh = q;
-    }
+    __m512i r = _mm512_sub_epi64(t, _mm512_mul_epu32(q, base));
+    const __mmask8 over = _mm512_cmpge_epu64_mask(r, base);
+    r = _mm512_mask_sub_epi64(r, over, r, base);
+    q = _mm512_mask_add_epi64(q, over, q, _mm512_set1_epi64(1));
+    const __m512i sum = _mm512_add_epi64(r, _mm512_alignr_epi64(q, previousHigh, 7));
+    previousHigh = q;
+    return sum;
+}
+
+// The limbs [i, n) left over by the eight-limb steps, one at a time.
+[[gnu::target("avx512f,avx512dq")]] static Limb lazyRest(Limb* rp, const Limb* up, size_t i, size_t n, Limb f,
+                                                       __m512i previousHigh) {
     Limb high = 0;
     if (i > 0) {
         alignas(64) std::uint64_t lanes[8];
@@ -170,12 +164,51 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
     return high;
 }
 
+// The estimate in doubles as in mulByLimbAvx512 (t < 3.3 * 10^18: off by
+// less than 2 * 10^-6).
+[[gnu::target("avx512f,avx512dq")]] Limb mulByLimbLazyAvx512(Limb* rp, const Limb* up, size_t n, Limb f) {
+    assert(f <= kLazyFactorMax);
+    const __m512i factor = _mm512_set1_epi64(f);
+    __m512i previousHigh = _mm512_setzero_si512();  // lane 7: the high part of the limb below the block
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512i u = _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + i)));
+        const __m512i t = _mm512_mul_epu32(u, factor);
+        const __m512i q = _mm512_cvttpd_epi64(
+            _mm512_fmsub_pd(_mm512_cvtepu64_pd(t), _mm512_set1_pd(1e-9), _mm512_set1_pd(1e-6)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rp + i), _mm512_cvtepi64_epi32(lazyStep(t, q, previousHigh)));
+    }
+    return lazyRest(rp, up, i, n, f, previousHigh);
+}
+
+// The estimate from AVX-512 IFMA: with F = floor(f 2^52 / 10^9), the high
+// half of u F (u < 2^32) is u f / 10^9 less under 2^-20, in one instruction
+// (the power 123456789^9999 takes a sixth less time than with the doubles,
+// as a whole process, medians of 20).
+[[gnu::target("avx512f,avx512dq,avx512ifma")]] Limb mulByLimbLazyIfma(Limb* rp, const Limb* up, size_t n, Limb f) {
+    assert(f <= kLazyFactorMax);
+    const __m512i factor = _mm512_set1_epi64(f);
+    const __m512i scaled = _mm512_set1_epi64(static_cast<long long>((static_cast<unsigned __int128>(f) << 52) / kBase));
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i previousHigh = zero;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512i u = _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + i)));
+        const __m512i t = _mm512_mul_epu32(u, factor);
+        const __m512i q = _mm512_madd52hi_epu64(zero, u, scaled);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rp + i), _mm512_cvtepi64_epi32(lazyStep(t, q, previousHigh)));
+    }
+    return lazyRest(rp, up, i, n, f, previousHigh);
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
 Limb mulByLimbLazy(Limb* rp, const Limb* up, size_t n, Limb f) {
-    static const MulByLimb chosen = hasAvx512() ? mulByLimbLazyAvx512 : mulByLimbLazyPortable;
+    static const MulByLimb chosen = hasAvx512Ifma() ? mulByLimbLazyIfma
+                                    : hasAvx512()   ? mulByLimbLazyAvx512
+                                                    : mulByLimbLazyPortable;
     return chosen(rp, up, n, f);
 }
 

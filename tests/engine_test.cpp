@@ -127,6 +127,8 @@ TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
     std::vector<std::pair<const char*, Kernel>> kernels = {{"portable", mulByLimbLazyPortable}};
     if (hasAvx512())
         kernels.emplace_back("avx512", mulByLimbLazyAvx512);
+    if (hasAvx512Ifma())
+        kernels.emplace_back("avx512 ifma", mulByLimbLazyIfma);
     for (const size_t n : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{17}, size_t{1000}}) {
         for (const Limb f : {Limb{1}, Limb{7}, Limb{123456789}, kLazyFactorMax}) {
             for (const bool full : {false, true}) {
