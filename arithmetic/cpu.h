@@ -4,7 +4,14 @@
 // command's time under a hypervisor.)
 #pragma once
 
+// The C library's header is written in C: clang's C++ has no _Bool.
+#if defined(__clang__)
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 
 namespace vantorel::detail {
 
