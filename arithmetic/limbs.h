@@ -8,9 +8,11 @@
 // Legend for the kernels: rp result, up/vp operands, un/vn their lengths.
 //
 // Where each lives: conversions.cpp (text and limbs), mul_kernels.cpp (by one
-// limb, long multiplication), div_kernels.cpp (by one limb, Knuth's long
-// division), product.cpp (which method multiplies, above ntt.h's
-// transforms), newton.cpp (long divisors); the sizes that choose are tuning.h.
+// limb, lazy limbs, the column array), short_kernels.cpp (by a short operand
+// in registers), div_kernels.cpp (by one limb, Knuth's long division),
+// product.cpp (which method multiplies, above ntt.h's transforms), newton.cpp
+// (long divisors); the sizes that choose are tuning.h, the processor's
+// features cpu.h.
 #pragma once
 
 #include <cstdint>

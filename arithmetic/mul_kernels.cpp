@@ -1,6 +1,8 @@
 // Internal to the arithmetic: the multiplication kernels on limbs, by one
-// limb and by long multiplication. The product dispatcher above them and the
-// transforms is product.cpp.
+// limb (normalised and lazy) and by long multiplication in a column array;
+// mulSchoolbook chooses among them and the short-operand kernels of
+// short_kernels.cpp. The product dispatcher above them and the transforms is
+// product.cpp.
 #include <immintrin.h>
 
 #include <algorithm>
