@@ -118,16 +118,21 @@ Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
 // Lazy limbs: each up[i] * f < 2^32 * 0.75 * 10^9 splits into h * 10^9 + l
 // with h < 3.3 * 10^9, and l + the h of the limb below < 4.3 * 10^9 fits a
 // limb again. No carry runs from limb to limb.
-Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
-    assert(f <= kLazyFactorMax);
-    Limb high = 0;
-    for (size_t i = 0; i < n; ++i) {
+//
+// mulByLimbLazyFrom does limbs [from, n), given the high part of limb from - 1.
+static Limb mulByLimbLazyFrom(Limb* rp, const Limb* up, size_t from, size_t n, Limb f, Limb high) {
+    for (size_t i = from; i < n; ++i) {
         const Wide t = Wide{up[i]} * f;
         const Wide h = t / kBase;
         rp[i] = static_cast<Limb>(t - h * kBase) + high;
         high = static_cast<Limb>(h);
     }
     return high;
+}
+
+Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
+    assert(f <= kLazyFactorMax);
+    return mulByLimbLazyFrom(rp, up, 0, n, f, 0);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -157,13 +162,7 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
         _mm512_store_si512(lanes, previousHigh);
         high = static_cast<Limb>(lanes[7]);
     }
-    for (; i < n; ++i) {
-        const Wide t = Wide{up[i]} * f;
-        const Wide h = t / kBase;
-        rp[i] = static_cast<Limb>(t - h * kBase) + high;
-        high = static_cast<Limb>(h);
-    }
-    return high;
+    return mulByLimbLazyFrom(rp, up, i, n, f, high);
 }
 
 // The estimate in doubles as in mulByLimbAvx512 (t < 3.3 * 10^18: off by

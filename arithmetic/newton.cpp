@@ -106,11 +106,12 @@ Number reciprocal(Digits divisor, size_t k) {
     const Number yh = reciprocal(divisor, h);
     Number y = shiftUp(yh, k - h);
     Number error = multiply(divisor, yh);
-    const bool under = compare(error, power(t + h)) <= 0;  // E >= 0
+    const Number unit = power(t + h);
+    const bool under = compare(error, unit) <= 0;  // E >= 0
     if (under)
-        subtractFrom(error, power(t + h));
+        subtractFrom(error, unit);
     else
-        subtract(error, power(t + h));
+        subtract(error, unit);
     // yh < beta^(h + 1), so E's limbs below `cut` move the correction by less
     // than a unit: they are left out of the product.
     const size_t shift = t + 2 * h - k;

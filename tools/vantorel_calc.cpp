@@ -120,10 +120,11 @@ bool largeWork(int argc, char** argv) {
         return error ? 0.0 : static_cast<double>(size);
     };
     const std::string_view op = argc > 1 ? argv[1] : "";
+    const double first = length(2);
     const bool manyDecimals = op == "div" && argc == 5 && std::strtod(argv[4], nullptr) > 10 * kLarge;
     // A power's result has about (digits of the base) x (exponent) digits.
-    const bool longPower = op == "pow" && argc > 3 && length(2) * std::strtod(argv[3], nullptr) > kLarge;
-    return length(2) + length(3) > kLarge || longPower || manyDecimals;
+    const bool longPower = op == "pow" && argc > 3 && first * std::strtod(argv[3], nullptr) > kLarge;
+    return first + length(3) > kLarge || longPower || manyDecimals;
 }
 
 int main(int argc, char** argv) {
