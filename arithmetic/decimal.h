@@ -60,6 +60,11 @@ private:
 // same way.
 void stopIfRequested();
 
+// The family of processor kernels the arithmetic runs: "avx512", "avx2" or
+// "generic" (the widest this processor has, or less where the environment
+// variable VANTOREL_KERNELS asks for less).
+const char* KernelFamilyInUse();
+
 // Removes every "." from text and returns the number of characters that stood
 // after the first one (0 when there is none, or it is the last character).
 std::int32_t StripPoint(std::string& text);

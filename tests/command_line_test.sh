@@ -28,7 +28,9 @@ check "vantorel --nonsense" 2 '^Usage: vantorel' "$vantorel" --nonsense
 check "vantorel -style without its value" 2 '^Usage: vantorel' "$vantorel" -style
 check "vantorel a file name" 2 '^Usage: vantorel' "$vantorel" numbers.txt
 check "vantorel-calc --help" 0 '^usage: vantorel-calc add\|sub\|mul\|div\|pow' "$calc" --help
-check "vantorel-calc --version" 0 '^vantorel-calc [0-9]+\.[0-9]+\.[0-9]+$' "$calc" --version
+check "vantorel-calc --version" 0 '^vantorel-calc [0-9]+\.[0-9]+\.[0-9]+ \((avx512|avx2|generic) kernels\)$' "$calc" --version
+check "vantorel-calc --version, kernels capped" 0 '^vantorel-calc [0-9.]+ \(generic kernels\)$' \
+  env VANTOREL_KERNELS=generic "$calc" --version
 check "vantorel-calc --nonsense" 2 '^usage: vantorel-calc' "$calc" --nonsense
 check "vantorel --paths in the build tree" 0 'help-file: .*/share/vantorel/ordelin.hlp \(found\)' "$vantorel" --paths
 for dir in "$source_dir" "$build_dir"; do

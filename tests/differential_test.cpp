@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "decimal.h"
+#include "limbs.h"
 #include "reference.h"
 #include "differential_support.h"
 #include "scripted_runtime.h"
@@ -313,19 +314,27 @@ TEST(Differential, CheckNumber) {
     EXPECT_EQ(mismatches.count(), 0) << mismatches.report();
 }
 
-// Lengths at and around the engine's switch points, beyond the few hundred
-// digits of the random rounds: the register kernel's blocks of rows (16
-// limbs) and its end (128 limbs, where the transforms take over with
-// AVX-512), Newton's division (divisor and quotient of 80 limbs with
-// AVX-512, else 200), and
-// one-limb powers kept in lazy limbs (bases up to 750,000,000) or not. (The
-// transforms' switch at 512 limbs without AVX-512 is in the engine test,
-// against long multiplication on limbs: the reference takes seconds there.)
+// Lengths at and around the switch points of the kernel family in use (the
+// test runs once per family), beyond the few hundred digits of the random
+// rounds: the register kernel's blocks of rows (16 limbs) and its end (128
+// limbs), the transforms (from 129 limbs with AVX-512, else 512), Newton's
+// division (divisor and quotient of 80 limbs with AVX-512, else 200), and
+// one-limb powers kept in lazy limbs (bases up to 750,000,000) or not.
 TEST(Differential, AtTheEngineSwitchPoints) {
     Operands random(Seed() + 7);
     Mismatches mismatches;
-    for (const int limbs : {15, 16, 17, 127, 128, 129}) {
-        for (const int off : {-1, 0, 1}) {
+    const auto around = [](size_t limbs) {
+        return std::vector<int>{static_cast<int>(limbs) - 1, static_cast<int>(limbs), static_cast<int>(limbs) + 1};
+    };
+    std::vector<int> productLimbs = {15, 16, 17};
+    for (const size_t limbs : {detail::kShortOperandLimbs, detail::nttThreshold()})
+        for (const int near : around(limbs))
+            if (std::find(productLimbs.begin(), productLimbs.end(), near) == productLimbs.end())
+                productLimbs.push_back(near);
+    for (const int limbs : productLimbs) {
+        // The reference's rows take seconds at hundreds of limbs: there, one
+        // length of each side of the switch.
+        for (const int off : limbs < 256 ? std::vector<int>{-1, 0, 1} : std::vector<int>{0}) {
             std::string a = random.digits(9 * limbs + off);
             std::string b = random.digits(9 * limbs + random.below(90));
             const std::string call = Call("MultiplyNumbers", a, b);
@@ -336,7 +345,7 @@ TEST(Differential, AtTheEngineSwitchPoints) {
                 mismatches.add(call, product, expected, a.size() + b.size());
         }
     }
-    for (const int limbs : {79, 80, 81, 199, 200, 201}) {
+    for (const int limbs : around(detail::newtonThreshold())) {
         std::string divisor = random.digits(9 * limbs + random.below(9));
         if (IsZero(divisor))
             divisor.front() = '3';

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "commands.h"
+#include "decimal.h"
 #include "large_pages.h"
 #include "stream_runtime.h"
 
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
         return help();
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "vantorel-calc " << VANTOREL_VERSION << '\n';
+        std::cout << "vantorel-calc " << VANTOREL_VERSION << " (" << vantorel::KernelFamilyInUse() << " kernels)\n";
         return 0;
     }
     if (argc < 4 || argc > 5)
