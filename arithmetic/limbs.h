@@ -46,7 +46,9 @@ void normalise(std::vector<Limb>& limbs);
 // equal up. mulByLimb takes the widest of the two kernels the processor runs.
 Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f);
 Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f);
+#if defined(__x86_64__)
 Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-512F and DQ
+#endif
 
 // Lazy limbs: a power by a one-limb base keeps its running value as limbs
 // that may reach 2^32 - 1 (the value is still sum limb[i] 10^(9i)), so that
@@ -57,8 +59,11 @@ Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-
 inline constexpr Limb kLazyFactorMax = 750'000'000;
 Limb mulByLimbLazy(Limb* rp, const Limb* up, size_t n, Limb f);
 Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f);
+#if defined(__x86_64__)
 Limb mulByLimbLazyAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-512F and DQ
 Limb mulByLimbLazyIfma(Limb* rp, const Limb* up, size_t n, Limb f);    // and AVX-512 IFMA
+Limb mulByLimbLazyAvx2(Limb* rp, const Limb* up, size_t n, Limb f);    // needs AVX2 and FMA
+#endif
 void settleLazy(std::vector<Limb>& limbs);
 
 // rp[0, un + vn) = up * vp by long multiplication. Requires un >= 1, vn >= 1;
@@ -67,8 +72,10 @@ void settleLazy(std::vector<Limb>& limbs);
 // kShortOperandLimbs; mulShortAvx512 needs AVX-512F and DQ, mulShortAvx2
 // AVX2 and FMA), or rows summed in a column array (mulColumns).
 void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
+#if defined(__x86_64__)
 void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
 void mulShortAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
+#endif
 void mulColumns(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
 
 // The length of the shorter operand from which products go to the

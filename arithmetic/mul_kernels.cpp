@@ -3,10 +3,15 @@
 // mulSchoolbook chooses among them and the short-operand kernels of
 // short_kernels.cpp. The product dispatcher above them and the transforms is
 // product.cpp.
+#if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "lanes_avx2.h"
+#endif
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "cpu.h"
 #include "limbs.h"
@@ -37,6 +42,7 @@ static Limb mulByLimbFrom(Limb* rp, const Limb* up, size_t from, size_t n, Limb 
 
 Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) { return mulByLimbFrom(rp, up, 0, n, f, 0, 0); }
 
+#if defined(__x86_64__)
 // Eight limbs a step. Per lane: t = u * f exactly in 64 bits; the quotient by
 // 10^9 estimated in doubles as t / 10^9 - 10^-6 (the conversion, the constant
 // and the rounding are off by less than 3 * 10^-7 in all below 10^9, so the
@@ -104,10 +110,17 @@ Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) { return mulB
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+#endif  // __x86_64__
 
 namespace {
 using MulByLimb = Limb (*)(Limb*, const Limb*, size_t, Limb);
-MulByLimb chooseMulByLimb() { return hasAvx512() ? mulByLimbAvx512 : mulByLimbPortable; }
+MulByLimb chooseMulByLimb() {
+#if defined(__x86_64__)
+    if (hasAvx512())
+        return mulByLimbAvx512;
+#endif
+    return mulByLimbPortable;
+}
 }  // namespace
 
 Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
@@ -135,6 +148,7 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
     return mulByLimbLazyFrom(rp, up, 0, n, f, 0);
 }
 
+#if defined(__x86_64__)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -206,10 +220,93 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
 #pragma GCC diagnostic pop
 #endif
 
+// AVX2: four limbs a step, two steps side by side. The quotient by 10^9 is
+// estimated with g = G / 2^53, G the odd one of floor(f 2^53 / 10^9) and the
+// number below it, so that u f / 10^9 - 2^-20 < u g <= u f / 10^9 for every
+// limb u < 2^32. The limb goes in as the double 2^52 + u (its bits are those
+// of u beside 2^52's), and one multiply-add with C = 1.5 * 2^52 - 2^52 g - 1/2
+// = 1.5 * 2^52 - (G + 1) / 2 (a whole number, exact) gives u g - 1/2 +
+// 1.5 * 2^52 rounded to a whole number, where every double is one: 1.5 * 2^52
+// + q', q' the quotient q or q - 1, and never below 0 (from -1/2 up to 0 it
+// rounds to 0, a tie to the even one). The low 32 bits of that double are q'
+// itself, which is all the products by 10^9 and the final limbs (low halves)
+// read of it.
+//
+// Any split t = q 10^9 + r with r >= 0 keeps the value. For f up to
+// kLazyUncorrectedMax the estimate's own split is kept as it is: r < 2 * 10^9
+// and q <= (2^32 - 1) f / 10^9 < 2.15 * 10^9, so r + the q of the limb below
+// stays under 2^32 and the limbs stay lazy; larger factors take the corrected
+// split (r < 10^9).
+//
+// Each step returns its four limbs before the high parts are added and its
+// high parts rotated one lane up, [q3, q0, q1, q2]: lane 0 of the limbs above
+// takes q3 from there.
+constexpr Limb kLazyUncorrectedMax = 500'000'000;
+
+template <bool Corrected>
+[[gnu::target("avx2,fma")]] static inline __m256i lazyLanesAvx2(const Limb* up, __m256i factor, __m256d g, __m256d c,
+                                                              __m256i& rotatedHigh) {
+    const __m256i magic = _mm256_set1_epi64x(0x4330000000000000);  // the bits of 2^52
+    const __m256i base = _mm256_set1_epi64x(kBase);
+    const __m256i u = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(up)));
+    __m256i q = _mm256_castpd_si256(_mm256_fmadd_pd(_mm256_castsi256_pd(_mm256_or_si256(u, magic)), g, c));
+    __m256i r = _mm256_sub_epi64(_mm256_mul_epu32(u, factor), _mm256_mul_epu32(q, base));
+    if constexpr (Corrected) {
+        const __m256i over = _mm256_cmpgt_epi64(r, _mm256_set1_epi64x(kBase - 1));  // all ones where r >= 10^9
+        r = _mm256_sub_epi64(r, _mm256_and_si256(over, base));
+        q = _mm256_sub_epi64(q, over);
+    }
+    rotatedHigh = _mm256_permute4x64_epi64(q, _MM_SHUFFLE(2, 1, 0, 3));
+    return r;
+}
+
+template <bool Corrected>
+[[gnu::target("avx2,fma")]] static Limb mulByLimbLazyAvx2Split(Limb* rp, const Limb* up, size_t n, Limb f) {
+    const __m256i factor = _mm256_set1_epi64x(f);
+    std::uint64_t scaled = static_cast<std::uint64_t>((static_cast<unsigned __int128>(f) << 53) / kBase);  // G
+    if (scaled % 2 == 0 && scaled > 0)
+        --scaled;  // (0 for f = 0: C is then 1.5 * 2^52 and q' 0)
+    const __m256d g = _mm256_set1_pd(std::ldexp(static_cast<double>(scaled), -53));
+    const __m256d c = _mm256_set1_pd(static_cast<double>(3 * (std::uint64_t{1} << 51) - (scaled + 1) / 2));
+    __m256i below = _mm256_setzero_si256();  // lane 0: the high part of the limb below the block
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i lowHigh, highHigh;
+        __m256i low = lazyLanesAvx2<Corrected>(up + i, factor, g, c, lowHigh);
+        __m256i high = lazyLanesAvx2<Corrected>(up + i + 4, factor, g, c, highHigh);
+        low = _mm256_add_epi64(low, _mm256_blend_epi32(lowHigh, below, 0x03));
+        high = _mm256_add_epi64(high, _mm256_blend_epi32(highHigh, lowHigh, 0x03));
+        below = highHigh;
+        // The low halves of the eight lanes, in order.
+        const __m256 both = _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), _MM_SHUFFLE(2, 0, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rp + i),
+                            _mm256_permute4x64_epi64(_mm256_castps_si256(both), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    Limb high = 0;
+    if (i > 0)
+        high = static_cast<Limb>(_mm256_extract_epi32(below, 0));
+    return mulByLimbLazyFrom(rp, up, i, n, f, high);
+}
+
+Limb mulByLimbLazyAvx2(Limb* rp, const Limb* up, size_t n, Limb f) {
+    assert(f <= kLazyFactorMax);
+    return f <= kLazyUncorrectedMax ? mulByLimbLazyAvx2Split<false>(rp, up, n, f)
+                                    : mulByLimbLazyAvx2Split<true>(rp, up, n, f);
+}
+#endif  // __x86_64__
+
 Limb mulByLimbLazy(Limb* rp, const Limb* up, size_t n, Limb f) {
-    static const MulByLimb chosen = hasAvx512Ifma() ? mulByLimbLazyIfma
-                                    : hasAvx512()   ? mulByLimbLazyAvx512
-                                                    : mulByLimbLazyPortable;
+    static const MulByLimb chosen = [] {
+#if defined(__x86_64__)
+        if (hasAvx512Ifma())
+            return mulByLimbLazyIfma;
+        if (hasAvx512())
+            return mulByLimbLazyAvx512;
+        if (hasAvx2())
+            return mulByLimbLazyAvx2;
+#endif
+        return mulByLimbLazyPortable;
+    }();
     return chosen(rp, up, n, f);
 }
 
@@ -234,14 +331,25 @@ namespace {
     for (size_t j = 0; j < un; ++j)
         out[j] += up[j] * v;
 }
+#if defined(__x86_64__)
 [[gnu::target("avx512f")]] void addRowAvx512(Wide* out, const Limb* up, size_t un, Wide v) {
     addRowBody(out, up, un, v);
 }
 [[gnu::target("avx2")]] void addRowAvx2(Wide* out, const Limb* up, size_t un, Wide v) { addRowBody(out, up, un, v); }
+#endif
 void addRowPlain(Wide* out, const Limb* up, size_t un, Wide v) { addRowBody(out, up, un, v); }
 
 void addRow(Wide* out, const Limb* up, size_t un, Wide v) {
-    static const auto chosen = hasAvx512() ? addRowAvx512 : hasAvx2() ? addRowAvx2 : addRowPlain;
+    using AddRow = void (*)(Wide*, const Limb*, size_t, Wide);
+    static const AddRow chosen = [] {
+#if defined(__x86_64__)
+        if (hasAvx512())
+            return addRowAvx512;
+        if (hasAvx2())
+            return addRowAvx2;
+#endif
+        return addRowPlain;
+    }();
     chosen(out, up, un, v);
 }
 
@@ -253,6 +361,7 @@ void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t v
         rp[un] = mulByLimb(rp, up, un, vp[0]);
         return;
     }
+#if defined(__x86_64__)
     if (vn <= kShortOperandLimbs && hasAvx512()) {
         mulShortAvx512(rp, up, un, vp, vn);
         return;
@@ -261,6 +370,7 @@ void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t v
         mulShortAvx2(rp, up, un, vp, vn);
         return;
     }
+#endif
     mulColumns(rp, up, un, vp, vn);
 }
 

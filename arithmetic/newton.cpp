@@ -132,7 +132,9 @@ Number reciprocal(Digits divisor, size_t k) {
 }  // namespace
 
 size_t newtonThreshold() {
-    static const size_t threshold = hasAvx512() ? kNewtonThresholdAvx512 : kNewtonThreshold;
+    static const size_t threshold = hasAvx512() ? kNewtonThresholdAvx512
+                                    : hasAvx2()   ? kNewtonThresholdAvx2
+                                                  : kNewtonThresholdGeneric;
     return threshold;
 }
 

@@ -10,7 +10,7 @@
 namespace vantorel::detail {
 
 size_t nttThreshold() {
-    static const size_t threshold = hasAvx512() ? kNttThresholdAvx512 : kNttThreshold;
+    static const size_t threshold = hasAvx512() ? kNttThresholdAvx512 : hasAvx2() ? kNttThresholdAvx2 : kNttThresholdGeneric;
     return threshold;
 }
 

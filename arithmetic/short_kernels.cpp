@@ -18,8 +18,6 @@
 // or q - 1 (0 where q is 0), and one step corrects it. The remainder of the
 // estimate is below 2^32, so the low 32 bits of the estimate's multiple of
 // 10^9 give it.
-#include <immintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -28,6 +26,11 @@
 
 #include "limbs.h"
 #include "stop.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "lanes_avx2.h"
 
 namespace vantorel::detail {
 
@@ -151,34 +154,9 @@ void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t 
     unrolled[vn <= kRowBlock ? vn : 0](rp, up, un, vp, vn);
 }
 
-// AVX2: four lanes, the same steps. The conversions AVX2 lacks are made from
-// the two 32-bit halves of a lane (2^52 + v has the bits of v, exactly), the
-// truncation by rounding toward zero.
-[[gnu::target("avx2,fma")]] static inline void splitLanes(__m256i x, __m256i& q, __m256i& r) {
-    const __m256i magic = _mm256_set1_epi64x(0x4330000000000000);  // the bits of 2^52
-    const __m256d two52 = _mm256_set1_pd(4503599627370496.0);
-    const __m256i low32 = _mm256_set1_epi64x(0xffffffff);
-    const __m256i base = _mm256_set1_epi64x(kBase);
-    const __m256d low = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(x, low32), magic)), two52);
-    const __m256d high = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(x, 32), magic)), two52);
-    const __m256d value = _mm256_fmadd_pd(high, _mm256_set1_pd(4294967296.0), low);  // x, rounded once
-    const __m256d estimate = _mm256_round_pd(_mm256_fmsub_pd(value, _mm256_set1_pd(1e-9), _mm256_set1_pd(1e-5)),
-                                             _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    q = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(estimate, two52)), magic);
-    r = _mm256_and_si256(_mm256_sub_epi64(x, _mm256_mul_epu32(q, base)), low32);
-    const __m256i over = _mm256_cmpgt_epi64(r, _mm256_set1_epi64x(kBase - 1));  // all ones where r >= 10^9
-    r = _mm256_sub_epi64(r, _mm256_and_si256(over, base));
-    q = _mm256_sub_epi64(q, over);
-}
-
+// AVX2: four lanes, the same steps (splitLanes and fromBelow in lanes_avx2.h).
 [[gnu::target("avx2,fma")]] static inline __m256i rowProduct(const Limb* limbs, __m256i factor) {
     return _mm256_mul_epu32(_mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(limbs))), factor);
-}
-
-// Lane k gets lane k - 1 of `lanes`, lane 0 the top lane of `below`.
-[[gnu::target("avx2,fma")]] static inline __m256i fromBelow(__m256i lanes, __m256i below) {
-    const __m256i rotated = _mm256_permute4x64_epi64(lanes, _MM_SHUFFLE(2, 1, 0, 3));
-    return _mm256_blend_epi32(rotated, _mm256_permute4x64_epi64(below, _MM_SHUFFLE(3, 3, 3, 3)), 0x03);
 }
 
 // Four columns a block.
@@ -194,7 +172,6 @@ template <size_t Rows>
 
     const __m256i base = _mm256_set1_epi64x(kBase);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i pack = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);  // the low halves of the four lanes
     __m256i previousQ = zero;
     __m256i previousX = zero;
     __m256i previousCarry = zero;  // all ones in a lane that carried
@@ -231,7 +208,7 @@ template <size_t Rows>
         limb = _mm256_sub_epi64(limb, _mm256_and_si256(carry, base));
         limb = _mm256_sub_epi64(limb, fromBelow(carry, previousCarry));
         unsettled = _mm256_or_si256(unsettled, _mm256_cmpeq_epi64(limb, base));
-        const __m128i limbs = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(limb, pack));
+        const __m128i limbs = packLanes(limb);
         const size_t left = length - 4 * b;
         if (left >= 4) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(rp + 4 * b), limbs);
@@ -261,3 +238,5 @@ void mulShortAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn
 }
 
 }  // namespace vantorel::detail
+
+#endif  // __x86_64__

@@ -8,13 +8,15 @@
 namespace vantorel::detail {
 
 // Products whose shorter operand has fewer limbs than this are long
-// multiplication, longer ones transforms (BM_MultiplyLimbs: with the
-// transforms and the short-operand kernel written out for AVX-512, the two
-// meet at 125 limbs, so there the transforms take over where that kernel
-// stops; with AVX2 or less, the column array and the compiler's transforms
-// cross between 400 and 800 limbs). nttThreshold() picks for the processor.
-inline constexpr size_t kNttThreshold = 512;
+// multiplication, longer ones transforms (BM_MultiplyLimbs, balanced
+// products). With the transforms and the short-operand kernel written out
+// for AVX-512 or AVX2 the two meet between 100 and 125 limbs, so there the
+// transforms take over where that kernel stops; the generic family's
+// column array and loops cross between 200 limbs (27 against 39 us) and 400
+// (105 against 82 us). nttThreshold() picks for the family in use.
 inline constexpr size_t kNttThresholdAvx512 = 129;
+inline constexpr size_t kNttThresholdAvx2 = 129;
+inline constexpr size_t kNttThresholdGeneric = 360;
 
 // Transforms at least this long are replaced by two of half the length when
 // two pieces of the longer operand fit them: half the memory, and 10 to 45%
@@ -33,11 +35,13 @@ inline constexpr size_t kShortOperandLimbs = 128;
 inline constexpr size_t kRowBlock = 16;
 
 // Divisor and quotient both at least this many limbs go to Newton's division
-// (BM_DivideLimbs: Newton wins from 250 limbs, loses at 125; with the
-// AVX-512 transforms it wins from 80, loses at 60). newtonThreshold() picks
-// for the processor.
-inline constexpr size_t kNewtonThreshold = 200;
+// (BM_DivideLimbs: with the AVX-512 transforms Newton wins from 80 limbs and
+// loses at 60, with AVX2 from 80 (13 against 16 us), loses at 60; the generic
+// family's ties at 250 (139 against 143 us), loses at 125, wins at 500). newtonThreshold()
+// picks for the family in use.
 inline constexpr size_t kNewtonThresholdAvx512 = 80;
+inline constexpr size_t kNewtonThresholdAvx2 = 80;
+inline constexpr size_t kNewtonThresholdGeneric = 250;
 // Reciprocals of at most this many limbs come from long division (below the
 // transforms' threshold, where Newton's steps cost more than they save).
 inline constexpr size_t kNewtonBaseLimbs = 64;

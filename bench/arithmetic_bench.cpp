@@ -72,7 +72,7 @@ BENCHMARK(BM_DivideNumbers)
 }  // namespace
 
 // Long multiplication against the transforms on square products of n limbs,
-// where kNttThreshold sits.
+// where the kNttThreshold of each family sits (VANTOREL_KERNELS).
 namespace {
 std::vector<vantorel::detail::Limb> randomLimbs(size_t n, std::uint64_t seed) {
     std::mt19937_64 random(seed);
@@ -156,7 +156,7 @@ BENCHMARK(BM_MultiplyHalves)
 }  // namespace
 
 // Long division against Newton's reciprocal: a 2n-limb number by an n-limb
-// divisor, where kNewtonThreshold sits.
+// divisor, where the kNewtonThreshold of each family sits.
 namespace {
 void BM_DivideLimbs(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));

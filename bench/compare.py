@@ -3,8 +3,8 @@
 decimal text in and decimal text out, on the same operand files in one run;
 checks that all answers agree and prints the times and the ratios.
 
-    python3 bench/compare.py [--build DIR] [--limit SECONDS] [--only TEXT]
-    python3 bench/compare.py --scaling [--limit SECONDS] [--picture FILE]
+    python3 bench/compare.py [--build DIR] [--limit SECONDS] [--only TEXT] [--kernels FAMILY]
+    python3 bench/compare.py --scaling [--limit SECONDS] [--picture FILE] [--kernels FAMILY]
 
 A peer slower than --limit (default 60 s) on a workload is stopped and shown
 as ">limit". --scaling times products (n x n digits) and quotients (2n by n
@@ -12,8 +12,12 @@ digits, to n decimals) for n from 1,000 to 10,000,000, powers of ten and the
 points halfway between them on a log scale; a peer that passes the limit at
 one size is not run at the larger ones. It prints the table and draws it as
 one log-log picture (default bench/scaling.png, its data beside it in .json;
---draw makes the picture again from those). Needs gcc, GMP (libgmp-dev),
-bc and, for the picture, matplotlib: tools/bench-deps installs them.
+--draw makes the picture again from those). --kernels runs vantorel-calc with
+that family of processor kernels (avx512, avx2 or generic: VANTOREL_KERNELS).
+The GMP program runs twice on each workload: as it is, and with the heap
+settings vantorel-calc gives itself (huge pages, the allocator's thresholds);
+the ratio is against the faster of the two. Needs gcc, GMP (libgmp-dev), bc
+and, for the picture, matplotlib: tools/bench-deps installs them.
 """
 import argparse
 import json
@@ -26,6 +30,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PEERS = ["vantorel", "gmp", "bc", "python"]
+# The GMP program with the heap vantorel-calc sets up for itself.
+GMP_HEAP = "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=1073741824:glibc.malloc.trim_threshold=1073741824"
 
 
 def digits(n, seed):
@@ -46,6 +52,7 @@ WORKLOADS = [
     ("div 200,000 / 100,000 digits, 100,000 decimals", "div", (200_000, 8), (100_000, 9), 100_000),
     ("pow 123456789^9999", "pow", "123456789", 9999, None),
     ("pow (100 digits)^9999", "pow", (100, 10), 9999, None),
+    ("pow (10,000 digits)^300", "pow", (10_000, 13), 300, None),
 ]
 
 
@@ -55,16 +62,16 @@ def canonical(text):
     return text.replace("\\\n", "").strip().replace(".", "").lstrip("0")
 
 
-def run(command, limit, stdin=None):
+def run(command, limit, stdin=None, env=None):
     start = time.perf_counter()
     try:
-        done = subprocess.run(command, stdin=stdin, capture_output=True, timeout=limit, check=True)
+        done = subprocess.run(command, stdin=stdin, capture_output=True, timeout=limit, check=True, env=env)
     except subprocess.TimeoutExpired:
         return None, None, None
     return time.perf_counter() - start, done.stdout.decode(), done.stderr.decode()
 
 
-def best(command, limit, repeats, stdin_text=None):
+def best(command, limit, repeats, stdin_text=None, env=None):
     """The best of several runs: `repeats`, ten for runs under 0.1 s (where a
     millisecond of noise weighs), one when a run takes long."""
     times = []
@@ -75,7 +82,7 @@ def best(command, limit, repeats, stdin_text=None):
             stdin = tempfile.TemporaryFile()
             stdin.write(stdin_text.encode())
             stdin.seek(0)
-        seconds, out, err = run(command, limit, stdin)
+        seconds, out, err = run(command, limit, stdin, env)
         if seconds is None:
             return None, None, None
         times.append(seconds)
@@ -85,8 +92,13 @@ def best(command, limit, repeats, stdin_text=None):
 
 
 class Bench:
-    def __init__(self, build, limit):
+    def __init__(self, build, limit, kernels=None):
         self.calc = os.path.join(build, "tools", "vantorel-calc")
+        self.calc_env = dict(os.environ)
+        if kernels:
+            self.calc_env["VANTOREL_KERNELS"] = kernels
+        self.gmp_heap_env = dict(os.environ, GLIBC_TUNABLES=GMP_HEAP)
+        self.with_heap = False  # whether measure() also runs the GMP program with our heap
         self.peer = os.path.join(build, "bench", "gmp_peer")
         subprocess.run(["gcc", "-O2", "-o", self.peer, os.path.join(ROOT, "bench", "gmp_peer.c"), "-lgmp"],
                        check=True)
@@ -139,10 +151,27 @@ class Bench:
         py = "import sys\nsys.set_int_max_str_digits(0)\n" + py
         commands["python"] = ([sys.executable, "-c", py], None)
 
-        results = {}
-        for name in PEERS:
-            command, stdin_text = commands[name]
-            results[name] = (None, None, None) if name in skip else best(command, self.limit, 3, stdin_text)
+        envs = {"vantorel": self.calc_env}
+        peers = list(PEERS)
+        if self.with_heap:
+            commands["gmp-heap"] = commands["gmp"]
+            envs["gmp-heap"] = self.gmp_heap_env
+            peers.insert(2, "gmp-heap")
+        # Interleaved: each peer's run in turn, three rounds, the best kept, so
+        # that a slow stretch of the machine weighs on all alike; a peer that
+        # passed the limit, or took over 2 s, is not run again.
+        results = {name: (None, None, None) for name in peers}
+        done = set(skip)
+        for _ in range(3):
+            for name in peers:
+                if name in done:
+                    continue
+                command, stdin_text = commands[name]
+                now = best(command, self.limit, 1, stdin_text, envs.get(name))
+                if results[name][0] is None or (now[0] is not None and now[0] < results[name][0]):
+                    results[name] = now
+                if now[0] is None or now[0] > 2:
+                    done.add(name)
         answers = {name: canonical(r[1]) for name, r in results.items() if r[1] is not None}
         agree = len(set(answers.values())) == 1
         if not agree:
@@ -156,6 +185,7 @@ class Bench:
 
 
 def workloads(bench, only):
+    bench.with_heap = True
     rows = []
     for name, op, first, second, decimals in WORKLOADS:
         if only and only not in name:
@@ -171,16 +201,18 @@ def workloads(bench, only):
         rows.append((name, results, gmp_alone, agree, io))
 
     print()
-    print("| workload (text in, text out) | vantorel | GMP | GMP, operation alone | bc | Python | vantorel / GMP | answers agree |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| workload (text in, text out) | vantorel | GMP | GMP, our heap | GMP, operation alone | bc | Python "
+          "| vantorel / GMP | answers agree |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for name, results, gmp_alone, agree, io in rows:
         ours = results["vantorel"][0]
-        gmp = results["gmp"][0]
-        ratio = "%.2f" % (ours / gmp) if ours and gmp else "-"
+        gmps = [t for t in (results["gmp"][0], results["gmp-heap"][0]) if t is not None]
+        ratio = "%.2f" % (ours / min(gmps)) if ours and gmps else "-"
         extra = " (reading and writing the texts once: %s)" % bench.show(io) if io else ""
-        print("| %s%s | %s | %s | %s | %s | %s | %s | %s |" % (
-            name, extra, bench.show(ours), bench.show(gmp), bench.show(gmp_alone),
-            bench.show(results["bc"][0]), bench.show(results["python"][0]), ratio, "yes" if agree else "NO"))
+        print("| %s%s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            name, extra, bench.show(ours), bench.show(results["gmp"][0]), bench.show(results["gmp-heap"][0]),
+            bench.show(gmp_alone), bench.show(results["bc"][0]), bench.show(results["python"][0]), ratio,
+            "yes" if agree else "NO"))
     return all(row[3] for row in rows)
 
 
@@ -262,12 +294,16 @@ def main():
     parser.add_argument("--scaling", action="store_true", help="time products and quotients across sizes")
     parser.add_argument("--picture", default=os.path.join(ROOT, "bench", "scaling.png"))
     parser.add_argument("--draw", action="store_true", help="draw the picture again from its .json")
+    parser.add_argument("--kernels", choices=["avx512", "avx2", "generic"],
+                        help="the family of processor kernels vantorel-calc runs with")
     args = parser.parse_args()
     if args.draw:
         with open(os.path.splitext(args.picture)[0] + ".json") as f:
             data = json.load(f)
         return 0 if draw({(op, peer): points for op, peer, points in data["times"]}, data["limit"], args.picture) else 1
-    bench = Bench(args.build, args.limit)
+    bench = Bench(args.build, args.limit, args.kernels)
+    if args.kernels:
+        print("vantorel-calc with the %s kernels" % args.kernels)
     agree = scaling(bench, args.picture) if args.scaling else workloads(bench, args.only)
     return 0 if agree else 1
 

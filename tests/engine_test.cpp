@@ -51,8 +51,10 @@ TEST(MulByLimb, KernelsAgreeWithThePlainCarryChain) {
     std::mt19937_64 random(7);
     using Kernel = Limb (*)(Limb*, const Limb*, size_t, Limb);
     std::vector<std::pair<const char*, Kernel>> kernels = {{"portable", mulByLimbPortable}};
+#if defined(__x86_64__)
     if (hasAvx512())
         kernels.emplace_back("avx512", mulByLimbAvx512);
+#endif
     const Limb factors[] = {0, 1, 2, 7, 123456789, kBase - 1, static_cast<Limb>(random() % kBase)};
     std::vector<size_t> sizes;
     for (size_t n = 0; n <= 40; ++n)
@@ -92,10 +94,12 @@ TEST(MulByLimb, KernelsAgreeWithThePlainCarryChain) {
 TEST(MulShort, RegisterKernelsAgreeWithTheColumns) {
     using Kernel = void (*)(Limb*, const Limb*, size_t, const Limb*, size_t);
     std::vector<std::pair<const char*, Kernel>> kernels;
+#if defined(__x86_64__)
     if (hasAvx512())
         kernels.emplace_back("avx512", mulShortAvx512);
     if (hasAvx2())
         kernels.emplace_back("avx2", mulShortAvx2);
+#endif
     if (kernels.empty())
         GTEST_SKIP() << "the processor has neither AVX-512 nor AVX2";
     std::mt19937_64 random(64);
@@ -125,16 +129,26 @@ TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
     std::mt19937_64 random(32);
     using Kernel = Limb (*)(Limb*, const Limb*, size_t, Limb);
     std::vector<std::pair<const char*, Kernel>> kernels = {{"portable", mulByLimbLazyPortable}};
+#if defined(__x86_64__)
     if (hasAvx512())
         kernels.emplace_back("avx512", mulByLimbLazyAvx512);
     if (hasAvx512Ifma())
         kernels.emplace_back("avx512 ifma", mulByLimbLazyIfma);
+    if (hasAvx2())
+        kernels.emplace_back("avx2", mulByLimbLazyAvx2);
+#endif
     for (const size_t n : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{17}, size_t{1000}}) {
-        for (const Limb f : {Limb{1}, Limb{7}, Limb{123456789}, kLazyFactorMax}) {
-            for (const bool full : {false, true}) {
+        for (const Limb f : {Limb{1}, Limb{7}, Limb{123456789}, Limb{500'000'000}, Limb{500'000'001}, kLazyFactorMax}) {
+            // Limbs at the top of their range, normalised ones, and small ones
+            // between zeros (quotients of 0 below remainders of 0).
+            for (const int shape : {0, 1, 2}) {
+                const bool full = shape == 1;
                 std::vector<Limb> u(n);
-                for (Limb& limb : u)
-                    limb = full ? ~Limb{0} - static_cast<Limb>(random() % 3) : static_cast<Limb>(random() % kBase);
+                for (size_t i = 0; i < n; ++i)
+                    u[i] = full        ? ~Limb{0} - static_cast<Limb>(random() % 3)
+                           : shape == 0 ? static_cast<Limb>(random() % kBase)
+                           : i % 2      ? 0
+                                        : static_cast<Limb>(random() % 1000);
                 for (const auto& [name, kernel] : kernels) {
                     std::vector<Limb> lazy = u;
                     const Limb top = kernel(lazy.data(), lazy.data(), n, f);
@@ -154,7 +168,7 @@ TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
                     }
                     normalise(expected);
                     settleLazy(lazy);
-                    ASSERT_EQ(lazy, expected) << name << " n=" << n << " f=" << f << (full ? " from full limbs" : "");
+                    ASSERT_EQ(lazy, expected) << name << " n=" << n << " f=" << f << " shape " << shape;
                 }
             }
         }

@@ -1,0 +1,214 @@
+// Internal to the transforms: their passes written out for AVX2, eight
+// residues a vector, the Montgomery product on the even and the odd lanes
+// side by side; the last three levels inside blocks of sixteen by 128-bit,
+// 64-bit and 32-bit interleaves.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "ntt_field.h"
+#include "stop.h"
+
+namespace vantorel::detail::ntt {
+
+namespace {
+
+template <u32 P>
+struct Avx2 {
+    using F = Field<P>;
+
+    [[gnu::target("avx2")]] static __m256i lower(__m256i r) {
+        return _mm256_min_epu32(r, _mm256_sub_epi32(r, _mm256_set1_epi32(static_cast<int>(P))));
+    }
+    [[gnu::target("avx2")]] static __m256i add(__m256i a, __m256i b) { return lower(_mm256_add_epi32(a, b)); }
+    [[gnu::target("avx2")]] static __m256i sub(__m256i a, __m256i b) {
+        const __m256i d = _mm256_sub_epi32(a, b);
+        return _mm256_min_epu32(d, _mm256_add_epi32(d, _mm256_set1_epi32(static_cast<int>(P))));
+    }
+    [[gnu::target("avx2")]] static __m256i mul(__m256i a, __m256i b) {
+        const __m256i p = _mm256_set1_epi32(static_cast<int>(P));
+        const __m256i negInverse = _mm256_set1_epi32(static_cast<int>(F::kNegInverse));
+        const __m256i even = _mm256_mul_epu32(a, b);
+        const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(a, 32), _mm256_srli_epi64(b, 32));
+        const __m256i evenT = _mm256_add_epi64(even, _mm256_mul_epu32(_mm256_mul_epu32(even, negInverse), p));
+        const __m256i oddT = _mm256_add_epi64(odd, _mm256_mul_epu32(_mm256_mul_epu32(odd, negInverse), p));
+        return lower(_mm256_blend_epi32(_mm256_srli_epi64(evenT, 32), oddT, 0xAA));
+    }
+    [[gnu::target("avx2")]] static __m256i load(const u32* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    [[gnu::target("avx2")]] static void store(u32* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+    // A level of half-width h >= 8.
+    [[gnu::target("avx2")]] static void forwardLevel(u32* a, size_t n, size_t h, const u32* table) {
+        for (size_t s = 0; s < n; s += 2 * h) {
+            for (size_t j = 0; j < h; j += 8) {
+                const __m256i x = load(a + s + j);
+                const __m256i y = load(a + s + h + j);
+                store(a + s + j, add(x, y));
+                store(a + s + h + j, mul(sub(x, y), load(table + h + j)));
+            }
+        }
+    }
+    [[gnu::target("avx2")]] static void inverseLevel(u32* a, size_t n, size_t h, const u32* table) {
+        for (size_t s = 0; s < n; s += 2 * h) {
+            for (size_t j = 0; j < h; j += 8) {
+                const __m256i x = load(a + s + j);
+                const __m256i v = mul(load(a + s + h + j), load(table + h + j));
+                store(a + s + j, add(x, v));
+                store(a + s + h + j, sub(x, v));
+            }
+        }
+    }
+
+    // The roots of the levels h = 4, 2 and 1 as each lane of the gathered x
+    // and y vectors below needs them.
+    struct TailRoots {
+        __m256i w4, w2, w1;
+    };
+    [[gnu::target("avx2")]] static TailRoots tailRoots(const u32* table) {
+        std::uint64_t pair;
+        std::memcpy(&pair, table + 2, sizeof pair);
+        return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 4))),
+                _mm256_set1_epi64x(static_cast<long long>(pair)), _mm256_set1_epi32(static_cast<int>(table[1]))};
+    }
+
+    // Two blocks of eight, lo and hi. Level h = 4 pairs the 128-bit halves,
+    // h = 2 the 64-bit pairs of each half, h = 1 neighbouring residues; each
+    // gathers the x and y of both blocks into two vectors and interleaves the
+    // results back.
+    template <bool Forward>
+    [[gnu::target("avx2")]] static void butterfly(__m256i& x, __m256i& y, __m256i w) {
+        if constexpr (Forward) {
+            const __m256i sum = add(x, y);
+            y = mul(sub(x, y), w);
+            x = sum;
+        } else {
+            const __m256i v = mul(y, w);
+            y = sub(x, v);
+            x = add(x, v);
+        }
+    }
+    template <bool Forward>
+    [[gnu::target("avx2")]] static void level4(__m256i& lo, __m256i& hi, __m256i w) {
+        __m256i x = _mm256_permute2x128_si256(lo, hi, 0x20);
+        __m256i y = _mm256_permute2x128_si256(lo, hi, 0x31);
+        butterfly<Forward>(x, y, w);
+        lo = _mm256_permute2x128_si256(x, y, 0x20);
+        hi = _mm256_permute2x128_si256(x, y, 0x31);
+    }
+    template <bool Forward>
+    [[gnu::target("avx2")]] static void level2(__m256i& lo, __m256i& hi, __m256i w) {
+        __m256i x = _mm256_unpacklo_epi64(lo, hi);
+        __m256i y = _mm256_unpackhi_epi64(lo, hi);
+        butterfly<Forward>(x, y, w);
+        lo = _mm256_unpacklo_epi64(x, y);
+        hi = _mm256_unpackhi_epi64(x, y);
+    }
+    template <bool Forward>
+    [[gnu::target("avx2")]] static void level1(__m256i& lo, __m256i& hi, __m256i w) {
+        const __m256 l = _mm256_castsi256_ps(lo), h = _mm256_castsi256_ps(hi);
+        __m256i x = _mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
+        __m256i y = _mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1)));
+        butterfly<Forward>(x, y, w);
+        lo = _mm256_unpacklo_epi32(x, y);
+        hi = _mm256_unpackhi_epi32(x, y);
+    }
+    [[gnu::target("avx2")]] static void forwardTail(u32* a, size_t n, const u32* table) {
+        const TailRoots w = tailRoots(table);
+        for (size_t s = 0; s < n; s += 16) {
+            __m256i lo = load(a + s), hi = load(a + s + 8);
+            level4<true>(lo, hi, w.w4);
+            level2<true>(lo, hi, w.w2);
+            level1<true>(lo, hi, w.w1);
+            store(a + s, lo);
+            store(a + s + 8, hi);
+        }
+    }
+    [[gnu::target("avx2")]] static void inverseTail(u32* a, size_t n, const u32* table) {
+        const TailRoots w = tailRoots(table);
+        for (size_t s = 0; s < n; s += 16) {
+            __m256i lo = load(a + s), hi = load(a + s + 8);
+            level1<false>(lo, hi, w.w1);
+            level2<false>(lo, hi, w.w2);
+            level4<false>(lo, hi, w.w4);
+            store(a + s, lo);
+            store(a + s + 8, hi);
+        }
+    }
+
+    // Lengths below 16 take the generic passes.
+    static void forward(u32* a, size_t n, const u32* table) {
+        if (n < 16)
+            return genericPasses<P>().forward(a, n, table);
+        for (size_t h = n / 2; h >= 8; h /= 2) {
+            checkStop();
+            forwardLevel(a, n, h, table);
+        }
+        checkStop();
+        forwardTail(a, n, table);
+    }
+    static void inverse(u32* a, size_t n, const u32* table) {
+        if (n < 16)
+            return genericPasses<P>().inverse(a, n, table);
+        checkStop();
+        inverseTail(a, n, table);
+        for (size_t h = 8; h < n; h *= 2) {
+            checkStop();
+            inverseLevel(a, n, h, table);
+        }
+    }
+
+    [[gnu::target("avx2")]] static void scale(u32* a, const Limb* up, size_t un, u32 factor) {
+        const __m256i f = _mm256_set1_epi32(static_cast<int>(factor));
+        size_t i = 0;
+        for (; i + 8 <= un; i += 8)
+            store(a + i, mul(load(up + i), f));
+        for (; i < un; ++i)
+            a[i] = F::mul(up[i], factor);
+    }
+    [[gnu::target("avx2")]] static void pointwise(u32* fa, const u32* fb, size_t n) {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            store(fa + i, mul(load(fa + i), load(fb + i)));
+        for (; i < n; ++i)
+            fa[i] = F::mul(fa[i], fb[i]);
+    }
+};
+
+}  // namespace
+
+template <u32 P>
+Passes<P> avx2Passes() {
+    return {Avx2<P>::forward, Avx2<P>::inverse, Avx2<P>::scale, Avx2<P>::pointwise};
+}
+template Passes<kP1> avx2Passes<kP1>();
+template Passes<kP2> avx2Passes<kP2>();
+template Passes<kP3> avx2Passes<kP3>();
+
+// Eight coefficients at a time in Montgomery arithmetic, as avx512Garner.
+[[gnu::target("avx2")]] void avx2Garner(const u32* r1, u32* r2, u32* r3, size_t count) {
+    using V2 = Avx2<kP2>;
+    using V3 = Avx2<kP3>;
+    const __m256i toM2 = _mm256_set1_epi32(static_cast<int>(F2::kR2));
+    const __m256i toM3 = _mm256_set1_epi32(static_cast<int>(F3::kR2));
+    const __m256i inverse2 = _mm256_set1_epi32(static_cast<int>(kInvP1ModP2));
+    const __m256i inverse3 = _mm256_set1_epi32(static_cast<int>(kInvP1P2ModP3));
+    const __m256i p1Twice = _mm256_set1_epi32(static_cast<int>(F3::toMontgomery(F3::toMontgomery(kP1ModP3))));
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i a = V2::load(r1 + k);
+        const __m256i b = V2::mul(V2::load(r2 + k), toM2);
+        const __m256i y2 = V2::mul(V2::sub(b, V2::mul(a, toM2)), inverse2);
+        const __m256i partial = V3::add(V3::mul(a, toM3), V3::mul(y2, p1Twice));
+        const __m256i c = V3::mul(V3::load(r3 + k), toM3);
+        V2::store(r2 + k, y2);
+        V3::store(r3 + k, V3::mul(V3::sub(c, partial), inverse3));
+    }
+    genericGarner(r1 + k, r2 + k, r3 + k, count - k);
+}
+
+}  // namespace vantorel::detail::ntt
+
+#endif  // __x86_64__

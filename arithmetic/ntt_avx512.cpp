@@ -1,0 +1,198 @@
+// Internal to the transforms: their passes written out for AVX-512, sixteen
+// residues a vector, the Montgomery product on the even and the odd lanes
+// side by side; the last four levels inside blocks of sixteen by
+// permutations.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "ntt_field.h"
+#include "stop.h"
+
+namespace vantorel::detail::ntt {
+
+namespace {
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push  // the intrinsics' own undefined pass-through operands
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+template <u32 P>
+struct Avx512 {
+    using F = Field<P>;
+
+    [[gnu::target("avx512f")]] static __m512i lower(__m512i r) {
+        return _mm512_min_epu32(r, _mm512_sub_epi32(r, _mm512_set1_epi32(static_cast<int>(P))));
+    }
+    [[gnu::target("avx512f")]] static __m512i add(__m512i a, __m512i b) { return lower(_mm512_add_epi32(a, b)); }
+    [[gnu::target("avx512f")]] static __m512i sub(__m512i a, __m512i b) {
+        const __m512i d = _mm512_sub_epi32(a, b);
+        return _mm512_min_epu32(d, _mm512_add_epi32(d, _mm512_set1_epi32(static_cast<int>(P))));
+    }
+    [[gnu::target("avx512f")]] static __m512i mul(__m512i a, __m512i b) {
+        const __m512i p = _mm512_set1_epi32(static_cast<int>(P));
+        const __m512i negInverse = _mm512_set1_epi32(static_cast<int>(F::kNegInverse));
+        const __m512i even = _mm512_mul_epu32(a, b);
+        const __m512i odd = _mm512_mul_epu32(_mm512_srli_epi64(a, 32), _mm512_srli_epi64(b, 32));
+        const __m512i evenT = _mm512_add_epi64(even, _mm512_mul_epu32(_mm512_mul_epu32(even, negInverse), p));
+        const __m512i oddT = _mm512_add_epi64(odd, _mm512_mul_epu32(_mm512_mul_epu32(odd, negInverse), p));
+        return lower(_mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(evenT, 32), oddT));
+    }
+
+    // A level of half-width h >= 16.
+    [[gnu::target("avx512f")]] static void forwardLevel(u32* a, size_t n, size_t h, const u32* table) {
+        for (size_t s = 0; s < n; s += 2 * h) {
+            for (size_t j = 0; j < h; j += 16) {
+                const __m512i x = _mm512_loadu_si512(a + s + j);
+                const __m512i y = _mm512_loadu_si512(a + s + h + j);
+                const __m512i w = _mm512_loadu_si512(table + h + j);
+                _mm512_storeu_si512(a + s + j, add(x, y));
+                _mm512_storeu_si512(a + s + h + j, mul(sub(x, y), w));
+            }
+        }
+    }
+    [[gnu::target("avx512f")]] static void inverseLevel(u32* a, size_t n, size_t h, const u32* table) {
+        for (size_t s = 0; s < n; s += 2 * h) {
+            for (size_t j = 0; j < h; j += 16) {
+                const __m512i x = _mm512_loadu_si512(a + s + j);
+                const __m512i v = mul(_mm512_loadu_si512(a + s + h + j), _mm512_loadu_si512(table + h + j));
+                _mm512_storeu_si512(a + s + j, add(x, v));
+                _mm512_storeu_si512(a + s + h + j, sub(x, v));
+            }
+        }
+    }
+
+    // The levels h = 8, 4, 2, 1, inside blocks of sixteen: two blocks in two
+    // vectors, each level's pairs gathered into an x and a y vector and put
+    // back by permutations.
+    struct TailLevel {
+        __m512i x, y, back0, back1, w;
+    };
+    [[gnu::target("avx512f")]] static TailLevel tailLevel(size_t h, const u32* table) {
+        alignas(64) u32 x[16], y[16], back[32], w[16];
+        for (u32 p = 0; p < 16; ++p) {
+            const u32 block = p >> 3, q = p & 7, j = q % h;
+            x[p] = block * 16 + static_cast<u32>(q / h * 2 * h + j);
+            y[p] = x[p] + static_cast<u32>(h);
+            w[p] = table[h + j];
+            back[x[p]] = p;
+            back[y[p]] = p + 16;
+        }
+        return {_mm512_load_si512(x), _mm512_load_si512(y), _mm512_load_si512(back), _mm512_load_si512(back + 16),
+                _mm512_load_si512(w)};
+    }
+    [[gnu::target("avx512f")]] static void forwardTail(u32* a, size_t n, const u32* table) {
+        const TailLevel levels[4] = {tailLevel(8, table), tailLevel(4, table), tailLevel(2, table), tailLevel(1, table)};
+        for (size_t s = 0; s < n; s += 32) {
+            __m512i lo = _mm512_loadu_si512(a + s);
+            __m512i hi = _mm512_loadu_si512(a + s + 16);
+            for (const TailLevel& level : levels) {
+                const __m512i x = _mm512_permutex2var_epi32(lo, level.x, hi);
+                const __m512i y = _mm512_permutex2var_epi32(lo, level.y, hi);
+                const __m512i sum = add(x, y);
+                const __m512i difference = mul(sub(x, y), level.w);
+                lo = _mm512_permutex2var_epi32(sum, level.back0, difference);
+                hi = _mm512_permutex2var_epi32(sum, level.back1, difference);
+            }
+            _mm512_storeu_si512(a + s, lo);
+            _mm512_storeu_si512(a + s + 16, hi);
+        }
+    }
+    [[gnu::target("avx512f")]] static void inverseTail(u32* a, size_t n, const u32* table) {
+        const TailLevel levels[4] = {tailLevel(1, table), tailLevel(2, table), tailLevel(4, table), tailLevel(8, table)};
+        for (size_t s = 0; s < n; s += 32) {
+            __m512i lo = _mm512_loadu_si512(a + s);
+            __m512i hi = _mm512_loadu_si512(a + s + 16);
+            for (const TailLevel& level : levels) {
+                const __m512i x = _mm512_permutex2var_epi32(lo, level.x, hi);
+                const __m512i v = mul(_mm512_permutex2var_epi32(lo, level.y, hi), level.w);
+                const __m512i sum = add(x, v);
+                const __m512i difference = sub(x, v);
+                lo = _mm512_permutex2var_epi32(sum, level.back0, difference);
+                hi = _mm512_permutex2var_epi32(sum, level.back1, difference);
+            }
+            _mm512_storeu_si512(a + s, lo);
+            _mm512_storeu_si512(a + s + 16, hi);
+        }
+    }
+
+    // A level is n / 2 butterflies: a few milliseconds at the longest.
+    // Lengths below 32 take the generic passes.
+    static void forward(u32* a, size_t n, const u32* table) {
+        if (n < 32)
+            return genericPasses<P>().forward(a, n, table);
+        for (size_t h = n / 2; h >= 16; h /= 2) {
+            checkStop();
+            forwardLevel(a, n, h, table);
+        }
+        checkStop();
+        forwardTail(a, n, table);
+    }
+    static void inverse(u32* a, size_t n, const u32* table) {
+        if (n < 32)
+            return genericPasses<P>().inverse(a, n, table);
+        checkStop();
+        inverseTail(a, n, table);
+        for (size_t h = 16; h < n; h *= 2) {
+            checkStop();
+            inverseLevel(a, n, h, table);
+        }
+    }
+
+    [[gnu::target("avx512f")]] static void scale(u32* a, const Limb* up, size_t un, u32 factor) {
+        const __m512i f = _mm512_set1_epi32(static_cast<int>(factor));
+        for (size_t i = 0; i < un; i += 16) {
+            const __mmask16 keep = un - i >= 16 ? __mmask16{0xffff} : static_cast<__mmask16>((1u << (un - i)) - 1);
+            _mm512_mask_storeu_epi32(a + i, keep, mul(_mm512_maskz_loadu_epi32(keep, up + i), f));
+        }
+    }
+    [[gnu::target("avx512f")]] static void pointwise(u32* fa, const u32* fb, size_t n) {
+        for (size_t i = 0; i < n; i += 16) {
+            const __mmask16 keep = n - i >= 16 ? __mmask16{0xffff} : static_cast<__mmask16>((1u << (n - i)) - 1);
+            _mm512_mask_storeu_epi32(fa + i, keep,
+                                     mul(_mm512_maskz_loadu_epi32(keep, fa + i), _mm512_maskz_loadu_epi32(keep, fb + i)));
+        }
+    }
+};
+
+}  // namespace
+
+template <u32 P>
+Passes<P> avx512Passes() {
+    return {Avx512<P>::forward, Avx512<P>::inverse, Avx512<P>::scale, Avx512<P>::pointwise};
+}
+template Passes<kP1> avx512Passes<kP1>();
+template Passes<kP2> avx512Passes<kP2>();
+template Passes<kP3> avx512Passes<kP3>();
+
+// Sixteen coefficients at a time in Montgomery arithmetic.
+[[gnu::target("avx512f")]] void avx512Garner(const u32* r1, u32* r2, u32* r3, size_t count) {
+    using V2 = Avx512<kP2>;
+    using V3 = Avx512<kP3>;
+    const __m512i toM2 = _mm512_set1_epi32(static_cast<int>(F2::kR2));
+    const __m512i toM3 = _mm512_set1_epi32(static_cast<int>(F3::kR2));
+    const __m512i inverse2 = _mm512_set1_epi32(static_cast<int>(kInvP1ModP2));
+    const __m512i inverse3 = _mm512_set1_epi32(static_cast<int>(kInvP1P2ModP3));
+    // y2 times this is P1 y2 in Montgomery form mod P3.
+    const __m512i p1Twice = _mm512_set1_epi32(static_cast<int>(F3::toMontgomery(F3::toMontgomery(kP1ModP3))));
+    for (size_t k = 0; k < count; k += 16) {
+        const __mmask16 keep = count - k >= 16 ? __mmask16{0xffff} : static_cast<__mmask16>((1u << (count - k)) - 1);
+        const __m512i a = _mm512_maskz_loadu_epi32(keep, r1 + k);
+        const __m512i b = V2::mul(_mm512_maskz_loadu_epi32(keep, r2 + k), toM2);
+        const __m512i y2 = V2::mul(V2::sub(b, V2::mul(a, toM2)), inverse2);
+        const __m512i partial = V3::add(V3::mul(a, toM3), V3::mul(y2, p1Twice));
+        const __m512i c = V3::mul(_mm512_maskz_loadu_epi32(keep, r3 + k), toM3);
+        _mm512_mask_storeu_epi32(r2 + k, keep, y2);
+        _mm512_mask_storeu_epi32(r3 + k, keep, V3::mul(V3::sub(c, partial), inverse3));
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace vantorel::detail::ntt
+
+#endif  // __x86_64__

@@ -1,0 +1,167 @@
+// Internal to the transforms (ntt*.cpp): arithmetic modulo one prime, its
+// tables of roots, the three primes and Garner's constants.
+//
+// Each prime p = c * 2^k + 1 < 2^30 with primitive root 3. Values are kept in
+// Montgomery form (a * 2^32 mod p) in [0, p).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "limbs.h"
+
+namespace vantorel::detail::ntt {
+
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+
+constexpr u32 powMod(u64 base, u64 exponent, u32 mod) {
+    u64 result = 1;
+    base %= mod;
+    for (; exponent; exponent >>= 1, base = base * base % mod) {
+        if (exponent & 1)
+            result = result * base % mod;
+    }
+    return static_cast<u32>(result);
+}
+
+template <u32 P>
+struct Field {
+    static_assert(P < (1u << 30), "t + m * P must fit 64 bits in reduce");
+    static constexpr u32 kPrime = P;
+    static constexpr u32 kNegInverse = [] {
+        u32 inverse = 1;  // Newton's iteration for P^-1 mod 2^32
+        for (int k = 0; k < 5; ++k)
+            inverse *= 2 - P * inverse;
+        return 0u - inverse;
+    }();
+    static constexpr u32 kR2 = static_cast<u32>((static_cast<unsigned __int128>(1) << 64) % P);
+
+    // Branch-free, so the loops over them vectorise: an unsigned difference
+    // that wraps is larger than any residue, and the minimum picks the right
+    // one.
+    static u32 lower(u32 r) { return std::min(r, r - P); }
+    // t < P * 2^32: returns t * 2^-32 mod P in [0, P).
+    static u32 reduce(u64 t) {
+        const u32 m = static_cast<u32>(t) * kNegInverse;
+        return lower(static_cast<u32>((t + static_cast<u64>(m) * P) >> 32));
+    }
+    static u32 mul(u32 a, u32 b) { return reduce(static_cast<u64>(a) * b); }
+    static u32 add(u32 a, u32 b) { return lower(a + b); }
+    static u32 sub(u32 a, u32 b) {
+        const u32 d = a - b;
+        return std::min(d, d + P);
+    }
+    static u32 toMontgomery(u32 a) { return mul(a, kR2); }
+
+    // table[h + j] = w^j for j < h, w a primitive (2h)-th root of unity (or
+    // its inverse), for every h = 1, 2, 4, ..., n / 2. A table made for n
+    // serves every shorter length too: each thread keeps the longest up to
+    // kCachedRoots entries (small products come many at a time: a power's
+    // passes, Newton's first steps); a longer one is made for one product and
+    // released with it, since it is as large as a transform and costs a
+    // small part of one to make.
+    using Table = std::shared_ptr<const std::vector<u32>>;
+    static Table roots(size_t n, bool inverse) {
+        if (n > kCachedRoots)
+            return std::make_shared<const std::vector<u32>>(makeRoots(n, inverse));
+        thread_local Table tables[2];
+        Table& table = tables[inverse];
+        if (!table || table->size() < n)
+            table = std::make_shared<const std::vector<u32>>(makeRoots(n, inverse));
+        return table;
+    }
+    // The top level, h = n / 2, takes n / 2 products (four chains side by
+    // side); a lower level h is every (n / 2h)-th root of the top one; and
+    // the inverse roots of a level are its roots reversed and negated:
+    // w^-j = w^(2h - j) = -w^(h - j), as w^h = -1.
+    static std::vector<u32> makeRoots(size_t n, bool inverse) {
+        n = std::max<size_t>(n, 2);
+        std::vector<u32> table(n);
+        const size_t top = n / 2;
+        const u32 w = toMontgomery(powMod(3, (P - 1) / n, P));
+        const u32 w4 = mul(mul(w, w), mul(w, w));
+        u32 chain[4] = {toMontgomery(1), w, mul(w, w), mul(mul(w, w), w)};
+        for (size_t j = 0; j < top; j += 4) {
+            for (size_t c = 0; c < 4 && j + c < top; ++c) {
+                table[top + j + c] = chain[c];
+                chain[c] = mul(chain[c], w4);
+            }
+        }
+        for (size_t h = top / 2; h >= 1; h /= 2) {
+            const size_t stride = top / h;
+            for (size_t j = 0; j < h; ++j)
+                table[h + j] = table[top + j * stride];
+        }
+        if (inverse) {
+            for (size_t h = 1; h < n; h *= 2) {
+                std::reverse(table.begin() + static_cast<std::ptrdiff_t>(h + 1),
+                             table.begin() + static_cast<std::ptrdiff_t>(2 * h));
+                for (size_t j = h + 1; j < 2 * h; ++j)
+                    table[j] = P - table[j];
+            }
+        }
+        return table;
+    }
+
+    // What the limbs of one factor are multiplied by on the way in: 2^64
+    // (Montgomery form), and for the other factor 2^32 / n, so that the
+    // pointwise product is the plain product over n and the inverse
+    // transform gives the plain coefficients, with no pass to scale them.
+    static u32 montgomeryFactor() { return kR2; }
+    static u32 scaledFactor(size_t n) { return toMontgomery(powMod(n, P - 2, P)); }
+};
+
+constexpr u32 kP1 = 998244353;  // 119 * 2^23 + 1
+constexpr u32 kP2 = 167772161;  // 5 * 2^25 + 1
+constexpr u32 kP3 = 469762049;  // 7 * 2^26 + 1
+using F1 = Field<kP1>;
+using F2 = Field<kP2>;
+using F3 = Field<kP3>;
+
+// Garner's constants.
+constexpr u32 kInvP1ModP2 = powMod(kP1, kP2 - 2, kP2);
+constexpr u32 kP1ModP3 = kP1 % kP3;
+constexpr u32 kInvP1P2ModP3 = powMod(static_cast<u64>(kP1) * kP2 % kP3, kP3 - 2, kP3);
+constexpr u64 kP1P2 = static_cast<u64>(kP1) * kP2;
+constexpr u64 kP1P2Low = kP1P2 % kBase;  // P1 * P2 = high * 10^9 + low
+constexpr u64 kP1P2High = kP1P2 / kBase;
+
+// The passes of a product over one prime, for one family of kernels. The
+// forward transform is decimation in frequency (natural order in,
+// bit-reversed out), the inverse decimation in time (bit-reversed in,
+// natural out), so no reordering pass is needed: the pointwise product does
+// not care about the order. Each looks at the stop flag between levels or
+// blocks of at most a few milliseconds.
+template <u32 P>
+struct Passes {
+    // a[0, n) transformed in place with the table of roots (Field::roots).
+    void (*forward)(u32* a, size_t n, const u32* table);
+    void (*inverse)(u32* a, size_t n, const u32* table);
+    // a[i] = up[i] * factor (Montgomery product) for i < un; a limb below 2^30
+    // times a residue is within reduce's range.
+    void (*scale)(u32* a, const Limb* up, size_t un, u32 factor);
+    // fa[i] = fa[i] * fb[i] for i < n.
+    void (*pointwise)(u32* fa, const u32* fb, size_t n);
+};
+
+// Garner's digits y2 = (r2 - a) / P1 mod P2 and y3 = (r3 - a - P1 y2) /
+// (P1 P2) mod P3 of coefficients [0, count), a = r1, written over r2 and r3.
+using GarnerDigits = void (*)(const u32* r1, u32* r2, u32* r3, size_t count);
+
+template <u32 P>
+Passes<P> genericPasses();
+void genericGarner(const u32* r1, u32* r2, u32* r3, size_t count);
+#if defined(__x86_64__)
+template <u32 P>
+Passes<P> avx2Passes();  // needs AVX2
+void avx2Garner(const u32* r1, u32* r2, u32* r3, size_t count);
+template <u32 P>
+Passes<P> avx512Passes();  // needs AVX-512F
+void avx512Garner(const u32* r1, u32* r2, u32* r3, size_t count);
+#endif
+
+}  // namespace vantorel::detail::ntt
