@@ -3,7 +3,18 @@
 namespace vantorel::runtime {
 
 void StreamRuntime::msgBox(const std::string& prompt, int, const std::optional<std::string>&) {
-    m_out << "message: " << prompt << '\n' << std::flush;
+    ++m_messages;
+    // A message box breaks its lines at CR, LF or CR LF; a terminal or a log
+    // file wants LF alone.
+    std::string text;
+    text.reserve(prompt.size());
+    for (size_t k = 0; k < prompt.size(); ++k) {
+        if (prompt[k] != '\r')
+            text += prompt[k];
+        else if (k + 1 == prompt.size() || prompt[k + 1] != '\n')
+            text += '\n';
+    }
+    m_out << "message: " << text << '\n' << std::flush;
 }
 
 std::string StreamRuntime::inputBox(const std::string&, const std::string&, const std::string&) {

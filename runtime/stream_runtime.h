@@ -1,6 +1,7 @@
-// The runtime of vantorel-calc: each message box becomes one line
-// "message: TEXT" on an output stream (standard error), and the input box is
-// answered with a text given in advance, or cancelled when there is none.
+// The runtime of vantorel-calc: each message box becomes "message: TEXT" on an
+// output stream (standard error), its line breaks written as LF, and the input
+// box is answered with a text given in advance, or cancelled when there is
+// none.
 #pragma once
 
 #include <optional>
@@ -21,9 +22,13 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
 
+    // How many message boxes were shown.
+    int messages() const { return m_messages; }
+
 private:
     std::ostream& m_out;
     std::optional<std::string> m_answer;
+    int m_messages = 0;
 };
 
 }  // namespace vantorel::runtime

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The programs' command lines: --help and --version answer without a display
 # and exit 0; an option neither the program nor Qt knows gives the usage line
-# and status 2. The program in the build tree finds its help and icon from
+# and status 2; vantorel-calc reads a field from a pipe, its own output too. The program in the build tree finds its help and icon from
 # its own folder, as an installed one does, with no path of the machine that
 # built it inside.
 #   command_line_test.sh VANTOREL VANTOREL_CALC SOURCE_DIR BUILD_DIR
@@ -32,6 +32,9 @@ check "vantorel-calc --version" 0 '^vantorel-calc [0-9]+\.[0-9]+\.[0-9]+ \((avx5
 check "vantorel-calc --version, kernels capped" 0 '^vantorel-calc [0-9.]+ \(generic kernels\)$' \
   env VANTOREL_KERNELS=generic "$calc" --version
 check "vantorel-calc --nonsense" 2 '^usage: vantorel-calc' "$calc" --nonsense
+check "vantorel-calc reads a line from a pipe" 0 '^42$' bash -c 'echo 41 | "$0" add - 1' "$calc"
+check "vantorel-calc reads its own result" 0 '^7$' bash -c '"$0" mul 2 3 | "$0" add - 1' "$calc"
+check "vantorel-calc: a zero passed on is an empty field" 1 '^message: Error: Insert values in Field1 and Field2$' bash -c '"$0" sub 1 1 | "$0" div 1 -' "$calc"
 check "vantorel --paths in the build tree" 0 'help-file: .*/share/vantorel/ordelin.hlp \(found\)' "$vantorel" --paths
 for dir in "$source_dir" "$build_dir"; do
   if [[ -n "$dir" ]] && grep -qaF "$dir" "$vantorel"; then

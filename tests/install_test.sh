@@ -3,8 +3,11 @@
 # both programs, the help file and icon found from the installed program, the
 # icon at every size of the theme and scalable, a valid menu entry with
 # keywords, AppStream metadata that validates, manual pages, the licence and
-# changelog; then builds the Debian package and runs lintian on it, which must
-# report neither an error nor a warning.
+# changelog; then builds the Debian package and its -dbgsym package and
+# checks what a distribution's build gives every program: lintian reports no
+# tag but classification ones, the programs are hardened and stripped, their
+# debug symbols are found by build id, and the C library dependency is as
+# high as the programs need.
 set -euo pipefail
 build="$1"
 prefix=$(mktemp -d)
@@ -42,21 +45,52 @@ echo "installed tree is complete"
 
 (cd "$build" && cpack -G DEB >/dev/null)
 package=$(ls "$build"/vantorel_*_amd64.deb)
-# Errors and warnings fail; informational tags (hardening of the C library's
-# functions) are shown but do not.
-report=$(lintian --tag-display-limit 0 "$package" 2>/dev/null || true)
+dbgsym=$(ls "$build"/vantorel-dbgsym_*_amd64.*deb)
+# Nothing but classification tags (C:), even at the pedantic and
+# informational levels; the two packages together, as lintian checks a build,
+# so that the debug package's documentation link to the main package counts.
+report=$(lintian -I -E --pedantic --tag-display-limit 0 "$package" "$dbgsym" 2>/dev/null || true)
 echo "$report"
-if grep -q '^[EW]:' <<<"$report"; then
-  echo "lintian reports errors or warnings on $package" >&2
+if grep -q '^[EWIPXO]:' <<<"$report"; then
+  echo "lintian reports tags on $package or $dbgsym" >&2
   exit 1
 fi
-# Stripped, with the build id kept for matching debug symbols.
+
 dir=$(mktemp -d)
+trap 'rm -rf "$prefix" "$dir"' EXIT
 dpkg-deb -x "$package" "$dir"
+dpkg-deb -x "$dbgsym" "$dir"
+needed=2.2.5  # the highest C library version either program needs
 for program in vantorel vantorel-calc; do
-  description=$(file -b "$dir/usr/bin/$program")
-  [[ "$description" == *"stripped"* && "$description" != *"not stripped"* && "$description" == *BuildID* ]] ||
-    { echo "$program: $description" >&2; rm -rf "$dir"; exit 1; }
+  binary="$dir/usr/bin/$program"
+  # Stripped, its build id naming its debug symbols in the -dbgsym package.
+  description=$(file -b "$binary")
+  [[ "$description" == *"stripped"* && "$description" != *"not stripped"* ]] ||
+    { echo "$program: $description" >&2; exit 1; }
+  # (readelf's output is held first: grep -q ending a pipe early would fail it
+  # under pipefail.)
+  id=$(readelf -n "$binary" | sed -n 's/^ *Build ID: //p')
+  debug="$dir/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
+  sections=$([[ -n "$id" && -f "$debug" ]] && readelf -S "$debug")
+  grep -q '\.debug_info' <<<"$sections" ||
+    { echo "$program: no debug symbols for build id '$id' in $dbgsym" >&2; exit 1; }
+  # Hardened: a stack protector, read-only relocations bound at start, a
+  # position-independent executable, no compiler version strings.
+  symbols=$(readelf -W --dyn-syms "$binary")
+  grep -q ' __stack_chk_fail@' <<<"$symbols" || { echo "$program has no stack protector" >&2; exit 1; }
+  headers=$(readelf -W -h -l -d -S "$binary")
+  grep -q 'BIND_NOW' <<<"$headers" && grep -q 'GNU_RELRO' <<<"$headers" &&
+    grep -q 'DYN (Position-Independent Executable' <<<"$headers" ||
+    { echo "$program is not linked with relro, now and as PIE" >&2; exit 1; }
+  ! grep -q ' \.comment ' <<<"$headers" || { echo "$program has a .comment section" >&2; exit 1; }
+  # The C library versions it needs; packed relative relocations need 2.36.
+  needs=$(readelf -V "$binary")
+  versions=$(sed -n 's/.*Name: GLIBC_\([0-9.]*\) .*/\1/p' <<<"$needs")
+  grep -q 'Name: GLIBC_ABI_DT_RELR' <<<"$needs" && versions+=$'\n2.36'
+  needed=$(printf '%s\n' "$needed" $versions | sort -V | tail -1)
 done
-rm -rf "$dir"
+depends=$(dpkg-deb -f "$package" Depends)
+declared=$(grep -o 'libc6 (>= [0-9.]*)' <<<"$depends" | grep -o '[0-9.]*' | sort -V | tail -1)
+dpkg --compare-versions "${declared:-0}" ge "$needed" ||
+  { echo "the package depends on libc6 $declared; its programs need $needed: $depends" >&2; exit 1; }
 echo "package is clean"

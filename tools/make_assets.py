@@ -23,8 +23,9 @@ Files written:
   iml01.bmp..iml13.bmp  16 x 16  toolbar glyphs, 24-bit, mask colour (192,192,192)
   toolbar/imlNN-24.png, toolbar/imlNN-32.png   the glyphs at 24 and 32 pixels
   vantorel.ico     32 x 32, 16 colours (4 bpp with AND mask); vantorel.png copy
-  icons/vantorel.svg, icons/vantorel-<size>.png   the icon for the icon theme,
-                   scalable and at 16, 24, 32, 48, 64, 128 and 256 pixels
+  icons/vantorel.svg, icons/vantorel-<size>.png   the icon for the icon theme:
+                   vector shapes, and at 16, 24, 32, 48, 64, 128 and 256 pixels
+                   (16 and 24 drawn for their size, the others from the 32)
 """
 
 import os

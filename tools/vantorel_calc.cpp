@@ -3,12 +3,19 @@
 //   vantorel-calc OP FIELD1 FIELD2 [ANSWER]
 //
 // OP is add, sub, mul, div or pow. FIELD1 and FIELD2 are the texts of the two
-// fields, or @PATH for the exact bytes of a file. ANSWER is what the user types
-// into the decimals box of a division; without it the box is cancelled.
-// The text the result field would show goes to standard output with one
-// newline (nothing when the field would keep its text); each message box is a
-// line "message: TEXT" on standard error. Exit status 0 when the command ran.
+// fields, @PATH for the bytes of a file or - for standard input, either less
+// one final LF or CR LF (a line as every line-oriented tool reads it). ANSWER
+// is what the user types into the decimals box of a division; without it the
+// box is cancelled. The text the result field would show goes to standard
+// output with one newline (nothing when the field would keep its text); each
+// message box is "message: TEXT" on standard error.
+//
+// Exit status: 0 with a result; 1 when the command showed a message and left
+// no result; 2 for a wrong command line, a field that cannot be read, or
+// output that cannot be written.
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +29,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "commands.h"
@@ -54,41 +62,73 @@ private:
     std::optional<std::string> m_result;
 };
 
-// A field's text: the argument itself, or for @PATH the exact bytes of that
-// file, whatever it is (a pipe, /dev/stdin). Throws std::bad_alloc when the
-// text cannot be held; nullopt with errno set when the file cannot be read.
-std::optional<std::string> fieldText(const std::string& argument) {
-    if (argument.empty() || argument.front() != '@')
-        return argument;
-    std::FILE* file = std::fopen(argument.c_str() + 1, "rb");
-    if (!file)
-        return std::nullopt;
-    // A file of known size is read straight into the text; whatever else
-    // there is (a pipe, a file that grew) a block at a time.
-    std::string contents;
-    std::error_code unknownSize;
-    const std::uintmax_t size = std::filesystem::file_size(argument.substr(1), unknownSize);
-    if (!unknownSize) {
-        contents.resize(static_cast<size_t>(size));
-        contents.resize(std::fread(contents.data(), 1, contents.size(), file));
-    }
+// Where a field's text comes from.
+struct Field {
+    std::string text;
+    std::string source;  // the file's path, "standard input", or empty: the argument itself
+    // Where a line end is left in a text read from a file, or npos: a field
+    // is one line, so a line end there is what the calculator refuses.
+    size_t strayLineEnd = std::string::npos;
+};
+
+// Everything a stream holds, appended to `contents`. False with errno set
+// when reading fails.
+bool readAll(std::FILE* file, std::string& contents) {
     char block[1 << 16];
     size_t got = 0;
     while ((got = std::fread(block, 1, sizeof block, file)) > 0)
         contents.append(block, got);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) {
-        errno = error;
-        return std::nullopt;
+    return std::ferror(file) == 0;
+}
+
+// The text of a file or of standard input, without its one final LF or CR LF.
+// Throws std::bad_alloc when the text cannot be held; false with errno set
+// when the file cannot be read.
+bool readField(const std::string& argument, Field& field) {
+    if (argument == "-") {
+        field.source = "standard input";
+        if (!readAll(stdin, field.text))
+            return false;
+    } else {
+        field.source = argument.substr(1);
+        std::FILE* file = std::fopen(field.source.c_str(), "rb");
+        if (!file)
+            return false;
+        // A file of known size is read straight into the text; whatever else
+        // there is (a pipe, a file that grew) a block at a time.
+        std::error_code unknownSize;
+        const std::uintmax_t size = std::filesystem::file_size(field.source, unknownSize);
+        if (!unknownSize) {
+            field.text.resize(static_cast<size_t>(size));
+            field.text.resize(std::fread(field.text.data(), 1, field.text.size(), file));
+        }
+        const bool read = readAll(file, field.text);
+        const int error = errno;
+        std::fclose(file);
+        if (!read) {
+            errno = error;
+            return false;
+        }
     }
-    return contents;
+    std::string& text = field.text;
+    if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with('\n'))
+        text.pop_back();
+    field.strayLineEnd = text.find_first_of("\r\n");
+    return true;
+}
+
+// The name of the line end at `at`, as the note names it.
+std::string lineEndName(const std::string& text, size_t at) {
+    if (text.compare(at, 2, "\r\n") == 0)
+        return "CR LF";
+    return text[at] == '\r' ? "CR" : "LF";
 }
 
 constexpr const char* kUsage =
     "usage: vantorel-calc add|sub|mul|div|pow FIELD1 FIELD2 [ANSWER]\n"
-    "       a field given as @PATH is read from that file\n";
+    "       a field given as @PATH is read from that file, - from standard input\n";
 
 int usage() {
     std::cerr << kUsage;
@@ -98,13 +138,27 @@ int usage() {
 int help() {
     std::cout << kUsage
               << "\nRuns one command of the Vantorel calculator, with its checks, messages and exact\n"
-                 "arithmetic. FIELD1 and FIELD2 are what the two fields hold; ANSWER is what you would\n"
-                 "type into the decimals box of a division (without it, two decimals). The result goes\n"
-                 "to standard output; each message the calculator would show goes to standard error\n"
-                 "as a line \"message: TEXT\".\n\n"
+                 "arithmetic. FIELD1 and FIELD2 are what the two fields hold; a field read from a file\n"
+                 "or from standard input (one field at most) loses one final LF or CR LF. ANSWER is what\n"
+                 "you would type into the decimals box of a division (without it, two decimals). The\n"
+                 "result goes to standard output; each message the calculator would show goes to\n"
+                 "standard error as \"message: TEXT\".\n\n"
                  "  --help      show this help and exit\n"
-                 "  --version   show the version and exit\n";
+                 "  --version   show the version and exit\n\n"
+                 "Exit status: 0 with a result; 1 when the command ended in a message and no result;\n"
+                 "2 for a wrong command line, a field that cannot be read, or a result that cannot be\n"
+                 "written.\n";
     return 0;
+}
+
+// The end of the run: standard output flushed, and a failure to write either
+// stream told as well as it can be.
+int finish(int status) {
+    if (std::fflush(stdout) != 0) {
+        std::cerr << "vantorel-calc: cannot write the result: " << std::strerror(errno) << '\n';
+        return 2;
+    }
+    return std::cerr.good() ? status : 2;
 }
 
 }  // namespace
@@ -117,6 +171,10 @@ bool largeWork(int argc, char** argv) {
         std::error_code error;
         if (k >= argc)
             return 0.0;
+        if (std::strcmp(argv[k], "-") == 0) {
+            struct stat input;
+            return fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) ? static_cast<double>(input.st_size) : 0.0;
+        }
         const std::uintmax_t size = argv[k][0] == '@' ? std::filesystem::file_size(argv[k] + 1, error) : std::strlen(argv[k]);
         return error ? 0.0 : static_cast<double>(size);
     };
@@ -154,6 +212,11 @@ int main(int argc, char** argv) {
     if (operation == operations.end() && op != "pow")
         return usage();
 
+    if (std::count(argv + 2, argv + 4, std::string_view("-")) > 1) {
+        std::cerr << "vantorel-calc: only one field can be read from standard input\n";
+        return usage();
+    }
+
     std::optional<std::string> answer;
     if (argc == 5)
         answer = argv[4];
@@ -162,34 +225,52 @@ int main(int argc, char** argv) {
 
     // Reading a field is part of the command: a field too long for the memory
     // the tool may use is told as the window tells it.
-    std::optional<std::string> fields[2];
+    Field fields[2];
     try {
         for (int k = 0; k < 2; ++k) {
-            fields[k] = fieldText(argv[2 + k]);
-            if (!fields[k]) {
-                std::cerr << "vantorel-calc: cannot read " << (argv[2 + k] + 1) << ": " << std::strerror(errno)
-                          << '\n';
+            const std::string argument = argv[2 + k];
+            if (argument != "-" && !argument.starts_with('@')) {
+                fields[k].text = argument;
+            } else if (!readField(argument, fields[k])) {
+                std::cerr << "vantorel-calc: cannot read " << fields[k].source << ": " << std::strerror(errno) << '\n';
                 return 2;
             }
         }
     } catch (const std::bad_alloc&) {
         host.msgBox(vantorel::text::kOutOfMemory, vantorel::runtime::kStyleOkOnly);
-        return 0;
+        return finish(1);
     } catch (const std::length_error&) {
         host.msgBox(vantorel::text::kOutOfMemory, vantorel::runtime::kStyleOkOnly);
-        return 0;
+        return finish(1);
+    }
+    // What the notes need once the texts are handed over.
+    std::string strayLineEnds[2];
+    for (int k = 0; k < 2; ++k) {
+        if (fields[k].strayLineEnd != std::string::npos)
+            strayLineEnds[k] = lineEndName(fields[k].text, fields[k].strayLineEnd);
     }
 
-    ToolSurface surface(std::move(*fields[0]), std::move(*fields[1]));
+    ToolSurface surface(std::move(fields[0].text), std::move(fields[1].text));
     vantorel::Commands commands(surface, rt);
     if (op == "pow")
         commands.runPower();
     else
         commands.runOperation(operation->second);
 
-    if (const auto& result = surface.result()) {
+    const auto& result = surface.result();
+    if (result) {
         std::fwrite(result->data(), 1, result->size(), stdout);
         std::fputc('\n', stdout);
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (rt.messages() == 0 || (result && !result->empty()))
+        return finish(0);
+    // Refused: the calculator's message names the character it refuses; a
+    // line end is not one the user sees in the file.
+    for (int k = 0; k < 2; ++k) {
+        if (!strayLineEnds[k].empty())
+            std::cerr << "vantorel-calc: note: Field" << k + 1 << " (" << fields[k].source << ") holds a line end ("
+                      << strayLineEnds[k] << ") at byte " << fields[k].strayLineEnd + 1
+                      << "; only one LF or CR LF at the very end is left out\n";
+    }
+    return finish(1);
 }

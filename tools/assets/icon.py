@@ -91,6 +91,73 @@ def icon_pixels():
     return g
 
 
+def small_icon_pixels(size):
+    """The icon drawn again for 16 and 24 pixels, where the 32-pixel drawing
+    scaled down turns its digits into noise: fewer and larger parts, each
+    digit whole and one pixel apart, lime on black as on the display above."""
+    BLACK, MAROON, NAVY, GREY = 0, 1, 4, 8
+    RED, LIME, BLUE, WHITE, SILVER = 9, 10, 12, 15, 7
+    g = [[None] * size for _ in range(size)]
+
+    def rect(x0, y0, x1, y1, c):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                g[y][x] = c
+
+    def key(x0, y0, x1, y1, face, dark):
+        rect(x0, y0, x1, y1, face)
+        rect(x0, y1, x1, y1, dark)
+        rect(x1, y0, x1, y1, dark)
+
+    # (body left, right) ; display box ; digits' left and top ; key rows
+    if size == 16:
+        left, right = 1, 14
+        display = (3, 2, 12, 8)
+        digits, top = "31", (5, 3)
+        keys = [(3, 10, 5, 12), (7, 10, 9, 12)]
+        operation = None
+        equals = (11, 10, 12, 13)
+    else:
+        left, right = 2, 21
+        display = (4, 2, 19, 10)
+        digits, top = "314", (6, 4)
+        keys = [(x, y, x + 2, y + 2) for y in (12, 16) for x in (5, 9)]
+        operation = (13, 12, 19, 14)
+        equals = (13, 16, 19, 21)
+    bottom = size - 1
+    rect(left, 0, right, bottom, SILVER)
+    rect(left, 0, right, 0, BLACK)
+    rect(left, bottom, right, bottom, BLACK)
+    rect(left, 0, left, bottom, BLACK)
+    rect(right, 0, right, bottom, BLACK)
+    for (x, y) in ((left, 0), (right, 0), (left, bottom), (right, bottom)):
+        g[y][x] = None
+    rect(left + 1, 1, right - 1, 1, WHITE)
+    rect(left + 1, 1, left + 1, bottom - 1, WHITE)
+    rect(left + 1, bottom - 1, right - 1, bottom - 1, GREY)
+    rect(right - 1, 1, right - 1, bottom - 1, GREY)
+    rect(*display, BLACK)
+    x, y = top
+    for ch in digits:
+        pat = DIGITS_3x5[ch]
+        for dy in range(5):
+            for dx in range(3):
+                if pat[dy][dx] == "#":
+                    g[y + dy][x + dx] = LIME
+        x += 4
+    for k in keys:
+        key(*k, WHITE, GREY)
+    if operation:
+        key(*operation, BLUE, NAVY)
+    key(*equals, RED, MAROON)
+    # the "=" on its key
+    x0, y0, x1, y1 = equals
+    middle = (y0 + y1) // 2
+    rect(x0 + 1, middle - 1, x1 - 2, middle - 1, WHITE)
+    rect(x0 + 1, middle + 1, x1 - 2, middle + 1, WHITE)
+    return g
+
+
 def make_icon():
     g = icon_pixels()
     w = h = 32
@@ -130,33 +197,78 @@ def make_icon():
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
+SEGMENTS = {  # seven-segment digits: a top, b c right, d bottom, e f left, g middle
+    "0": "abcdef", "1": "bc", "2": "abdeg", "3": "abcdg", "4": "bcfg",
+    "5": "acdfg", "6": "acdefg", "7": "abc", "8": "abcdefg", "9": "abcdfg",
+}
+
+
+def icon_svg():
+    """The 32 x 32 drawing as vector shapes: the body and its bevel as
+    polygons, the display's digits as seven-segment strokes, the keys as
+    rectangles over their shadows. Scales to any size without steps."""
+    hexc = {name: f"#{r:02x}{g:02x}{b:02x}" for name, (r, g, b) in
+            zip(("black", "maroon", "navy", "silver", "grey", "red", "lime", "blue", "white"),
+                (VGA16[i] for i in (0, 1, 4, 7, 8, 9, 10, 12, 15)))}
+    parts = [
+        # body: black outline, silver face, raised bevel
+        f'<rect x="2" y="0" width="28" height="32" rx="1" fill="{hexc["black"]}"/>',
+        f'<rect x="3" y="1" width="26" height="30" fill="{hexc["silver"]}"/>',
+        f'<path d="M3 1H29L28 2H4V30L3 31Z" fill="{hexc["white"]}"/>',
+        f'<path d="M29 1V31H3L4 30H28V2Z" fill="{hexc["grey"]}"/>',
+        # display, sunken
+        f'<rect x="5" y="3" width="22" height="15" fill="{hexc["grey"]}"/>',
+        f'<path d="M27 3V18H5L6 17H26V4Z" fill="{hexc["white"]}"/>',
+        f'<rect x="6" y="4" width="20" height="13" fill="{hexc["black"]}"/>',
+    ]
+    strokes = []
+    for top, text in ((5, "31415"), (11, "92653")):
+        for i, ch in enumerate(text):
+            x0, x1 = 7.5 + 4 * i, 9.5 + 4 * i
+            y0, y1, y2 = top + 0.5, top + 2.5, top + 4.5
+            lines = {"a": (x0, y0, x1, y0), "b": (x1, y0, x1, y1), "c": (x1, y1, x1, y2),
+                     "d": (x0, y2, x1, y2), "e": (x0, y1, x0, y2), "f": (x0, y0, x0, y1),
+                     "g": (x0, y1, x1, y1)}
+            for seg in SEGMENTS[ch]:
+                xa, ya, xb, yb = lines[seg]
+                strokes.append(f"M{xa:g} {ya:g}L{xb:g} {yb:g}")
+    parts.append(f'<path d="{"".join(strokes)}" fill="none" stroke="{hexc["lime"]}" '
+                 'stroke-width="1" stroke-linecap="square"/>')
+
+    def key(x0, y0, x1, y1, face, dark):
+        parts.append(f'<rect x="{x0}" y="{y0}" width="{x1 - x0 + 1}" height="{y1 - y0 + 1}" fill="{hexc[dark]}"/>')
+        parts.append(f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" fill="{hexc[face]}"/>')
+
+    for ky in (19, 23, 27):
+        for kx in (5, 11, 17):
+            key(kx, ky, kx + 3, ky + 2, "white", "grey")
+    key(22, 19, 26, 21, "blue", "navy")
+    key(22, 23, 26, 29, "red", "maroon")
+    parts.append(f'<path d="M23 25H25V26H23ZM23 27H25V28H23Z" fill="{hexc["white"]}"/>')
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32">\n'
+            + "\n".join(parts) + "\n</svg>\n")
+
+
 def make_icon_sizes():
-    """The icon for the desktop's icon theme: the 32 x 32 drawing as SVG
-    (one square a pixel, so it stays crisp at any size) and as PNG at each
-    size of ICON_SIZES, each pixel the area-weighted mean of the drawing
-    under it (whole multiples stay exact; 16 and 24 average neighbours)."""
+    """The icon for the desktop's icon theme: the 32 x 32 drawing as vector
+    shapes (SVG), redrawn for 16 and 24 pixels, and at each larger size of
+    ICON_SIZES each pixel the area-weighted mean of the drawing under it
+    (whole multiples stay exact)."""
     g = icon_pixels()
     n = 32
-    rects = []
-    for y in range(n):
-        x = 0
-        while x < n:
-            c = g[y][x]
-            run = 1
-            while x + run < n and g[y][x + run] == c:
-                run += 1
-            if c is not None:
-                r, gg, b = VGA16[c]
-                rects.append(f'<rect x="{x}" y="{y}" width="{run}" height="1" fill="#{r:02x}{gg:02x}{b:02x}"/>')
-            x += run
-    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32" '
-           'shape-rendering="crispEdges">\n' + "\n".join(rects) + "\n</svg>\n")
+    svg = icon_svg()
     folder = os.path.join(ASSETS, "icons")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "vantorel.svg"), "w") as f:
         f.write(svg)
     for size in ICON_SIZES:
         rows = []
+        if size < n:
+            for row in small_icon_pixels(size):
+                rows.append(b"".join(bytes(VGA16[c]) + b"\xff" if c is not None else b"\x00\x00\x00\x00"
+                                     for c in row))
+            write_png(os.path.join(folder, f"vantorel-{size}.png"), size, size, rows)
+            continue
         scale = n / size
         for y in range(size):
             row = bytearray()
