@@ -90,6 +90,9 @@ void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn
 // for products longer than one set of transforms takes.
 void multiplyInPieces(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, size_t piece);
 
+// rp[0, rn) += up[0, un) for un <= rn; the sum must fit rn limbs.
+void addInto(Limb* rp, size_t rn, const Limb* up, size_t un);
+
 // The product of two normalised numbers, normalised.
 std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v);
 

@@ -195,12 +195,32 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     combine(rp, un + vn - 1, r1, r2, r3);
 }
 
-PreparedFactor::PreparedFactor(std::vector<Limb> limbs) : m_limbs(std::move(limbs)) {}
+PreparedFactor::PreparedFactor(std::vector<Limb> limbs, size_t pieceTransforms)
+    : m_limbs(std::move(limbs)), m_pieceLength(transformLength(pieceTransforms * m_limbs.size())) {}
 
 void PreparedFactor::multiply(Limb* rp, const Limb* up, size_t un) {
     const size_t vn = m_limbs.size();
-    assert(un >= 1 && vn >= 1 && un + vn - 1 <= kMaxLength);
-    const size_t n = transformLength(un + vn - 1);
+    assert(un >= 1 && vn >= 1);
+    const size_t whole = transformLength(un + vn - 1);
+    if (whole <= m_pieceLength || m_pieceLength > kMaxLength) {
+        assert(un + vn - 1 <= kMaxLength);
+        multiplyOnce(rp, up, un, whole);
+        return;
+    }
+    // Pieces of up that fill transforms of the piece length with the factor,
+    // each product added in at its place.
+    const size_t piece = m_pieceLength - vn + 1;
+    std::fill(rp, rp + un + vn, 0);
+    std::vector<Limb> partial(piece + vn);
+    for (size_t offset = 0; offset < un; offset += piece) {
+        const size_t length = std::min(piece, un - offset);
+        multiplyOnce(partial.data(), up + offset, length, m_pieceLength);
+        addInto(rp + offset, un + vn - offset, partial.data(), length + vn);
+    }
+}
+
+void PreparedFactor::multiplyOnce(Limb* rp, const Limb* up, size_t un, size_t n) {
+    const size_t vn = m_limbs.size();
     const bool fresh = n != m_length;
     if (fresh)
         m_length = 0;  // a stop in between leaves no transforms claimed for n

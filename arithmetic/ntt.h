@@ -32,17 +32,33 @@ inline size_t transformLength(size_t productLength) { return std::bit_ceil(std::
 void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
 
 // A factor whose transforms are kept, for multiplying many numbers by it: the
-// power multiplies its running value by the same base once per pass. The
-// transforms of each length are made on first use.
+// power multiplies its running value by the same base once per pass, and a
+// long operand is multiplied by a far shorter one in pieces. A product more
+// than kPieceTransforms times the factor's length is cut into pieces of the
+// longer operand that fill transforms of the least power of two above
+// kPieceTransforms times the factor (three to four times its length, each
+// piece), so that the factor's transforms are made once for all pieces and all
+// passes, and each transform stays short; a shorter product is one set of
+// transforms. The transforms of each length are made on first use.
 class PreparedFactor {
 public:
-    explicit PreparedFactor(std::vector<Limb> limbs);
+    // (pieceTransforms other than kPieceTransforms: for measuring.)
+    explicit PreparedFactor(std::vector<Limb> limbs, size_t pieceTransforms = kPieceTransforms);
     const std::vector<Limb>& limbs() const { return m_limbs; }
-    // rp[0, un + size) = up * factor, with the same requirements as multiply.
+    // rp[0, un + size) = up * factor. Requires un >= 1; rp overlaps neither.
+    // A product of one set of transforms (un + size - 1 <= kPieceTransforms *
+    // size, or a factor too long for pieces) requires un + size - 1 <=
+    // kMaxLength.
     void multiply(Limb* rp, const Limb* up, size_t un);
+    // Whether multiply takes an operand of un limbs.
+    bool takes(size_t un) const { return un + m_limbs.size() - 1 <= kMaxLength || m_pieceLength <= kMaxLength; }
 
 private:
+    // rp[0, un + size) = up * factor with transforms of length n.
+    void multiplyOnce(Limb* rp, const Limb* up, size_t un, size_t n);
+
     std::vector<Limb> m_limbs;
+    size_t m_pieceLength;                 // the transform length of a piece
     size_t m_length = 0;                  // the transform length kept
     std::vector<std::uint32_t> m_transforms[3];
 };

@@ -84,7 +84,7 @@ void RepeatedProduct::multiplyOnce() {
     }
     const size_t length = e.value.size() + e.base.size();
     e.next.resize(length);
-    if (e.prepared && e.value.size() >= detail::nttThreshold() && length - 1 <= detail::ntt::kMaxLength)
+    if (e.prepared && e.value.size() >= detail::nttThreshold() && e.prepared->takes(e.value.size()))
         e.prepared->multiply(e.next.data(), e.value.data(), e.value.size());
     else
         detail::multiplyInto(e.next.data(), e.value.data(), e.value.size(), e.base.data(), e.base.size());

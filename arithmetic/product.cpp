@@ -1,6 +1,8 @@
 // Internal to the arithmetic: which method multiplies two limb arrays, by
 // their sizes: long multiplication, transforms, or transforms in pieces.
 #include <algorithm>
+#include <cassert>
+#include <vector>
 
 #include "cpu.h"
 #include "limbs.h"
@@ -22,6 +24,13 @@ void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn
     }
     if (vn < nttThreshold()) {
         mulSchoolbook(rp, up, un, vp, vn);
+        return;
+    }
+    if (un >= kUnbalancedProduct * vn && vn <= ntt::kMaxLength / kPieceTransforms / 2) {
+        // Far longer than the other: the short one's transforms made once,
+        // for pieces of the long one fitted to it.
+        ntt::PreparedFactor factor(std::vector<Limb>(vp, vp + vn));
+        factor.multiply(rp, up, un);
         return;
     }
     if (un + vn - 1 <= ntt::kMaxLength) {
@@ -49,19 +58,24 @@ void multiplyInPieces(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_
         const size_t length = std::min(piece, un - offset);
         partial.resize(length + vn);
         multiplyInto(partial.data(), up + offset, length, vp, vn);
-        // Add the piece's product in at its place.
-        Limb carry = 0;
-        size_t k = 0;
-        for (; k < partial.size(); ++k) {
-            const Limb sum = rp[offset + k] + partial[k] + carry;
-            carry = sum >= kBase;
-            rp[offset + k] = sum - carry * kBase;
-        }
-        for (; carry; ++k) {
-            const Limb sum = rp[offset + k] + carry;
-            carry = sum >= kBase;
-            rp[offset + k] = sum - carry * kBase;
-        }
+        addInto(rp + offset, un + vn - offset, partial.data(), partial.size());
+    }
+}
+
+void addInto(Limb* rp, [[maybe_unused]] size_t rn, const Limb* up, size_t un) {
+    assert(un <= rn);
+    Limb carry = 0;
+    size_t k = 0;
+    for (; k < un; ++k) {
+        const Limb sum = rp[k] + up[k] + carry;
+        carry = sum >= kBase;
+        rp[k] = sum - carry * kBase;
+    }
+    for (; carry; ++k) {
+        assert(k < rn);
+        const Limb sum = rp[k] + carry;
+        carry = sum >= kBase;
+        rp[k] = sum - carry * kBase;
     }
 }
 

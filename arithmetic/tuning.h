@@ -23,6 +23,15 @@ inline constexpr size_t kNttThresholdGeneric = 360;
 // faster from here on (BM_MultiplyHalves; shorter ones were not measured).
 inline constexpr size_t kPiecesFromTransform = size_t{1} << 13;
 
+// A product by a prepared factor (ntt::PreparedFactor: a power's base, or the
+// shorter operand of a product at least kUnbalancedProduct times longer than
+// it) is cut into pieces whose transforms are the least power of two above
+// this many times the factor: the cost per limb of the longer operand,
+// n log n / (n - vn), is within a few percent of its least from 4 vn to 16 vn
+// (BM_MultiplyUnbalanced).
+inline constexpr size_t kPieceTransforms = 4;
+inline constexpr size_t kUnbalancedProduct = 8;
+
 // Operands up to this many limbs are multiplied in registers, without a
 // column array, where the processor has AVX-512 or AVX2 (BM_MultiplyShort:
 // from 2 to 128 limbs the AVX-512 kernel takes a third of the columns' time,

@@ -1,6 +1,7 @@
 // Timings of the text routines per operation and operand size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -152,6 +153,36 @@ void BM_MultiplyHalves(benchmark::State& state) {
 BENCHMARK(BM_MultiplyHalves)
     ->ArgNames({"limbs", "halves"})
     ->ArgsProduct({{2'200, 9'000, 18'000, 36'000, 70'000, 140'000, 560'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+}  // namespace
+
+// A 333,334-limb operand (3,000,000 digits, a power's running value) by a
+// short prepared factor (a power's base), in one set of transforms or in
+// pieces fitted to the factor: transforms of 2, 4, 8 or 16 times the factor
+// (rounded up to a power of two; kPieceTransforms).
+namespace {
+void BM_MultiplyUnbalanced(benchmark::State& state) {
+    const size_t un = 333'334;
+    const size_t vn = static_cast<size_t>(state.range(0));
+    const auto u = randomLimbs(un, 7);
+    const auto v = randomLimbs(vn, 8);
+    std::vector<vantorel::detail::Limb> product(un + vn);
+    const size_t times = static_cast<size_t>(state.range(1));
+    // Made once, as a power makes its base's; the first product makes its
+    // transforms.
+    vantorel::detail::ntt::PreparedFactor factor(v, std::max<size_t>(times, 1));
+    factor.multiply(product.data(), u.data(), un);
+    for (auto _ : state) {
+        if (times == 0)
+            vantorel::detail::ntt::multiply(product.data(), u.data(), un, v.data(), vn);
+        else
+            factor.multiply(product.data(), u.data(), un);
+        benchmark::DoNotOptimize(product.data());
+    }
+}
+BENCHMARK(BM_MultiplyUnbalanced)
+    ->ArgNames({"factor", "pieces"})
+    ->ArgsProduct({{1'112, 11'112}, {0, 2, 4, 8, 16}})
     ->Unit(benchmark::kMillisecond);
 }  // namespace
 

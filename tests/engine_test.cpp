@@ -272,12 +272,31 @@ TEST(Conversions, DigitsTimesAPowerOfTen) {
     EXPECT_TRUE(toLimbs("", 5).empty());
 }
 
+// A product by a far shorter operand goes through that operand's transforms
+// once, in pieces of the longer one: at the switch, past it, and with all
+// nines, whose coefficients carry through every piece's edge.
+TEST(Transforms, UnbalancedProductsAgreeWithLongMultiplication) {
+    std::mt19937_64 random(13);
+    const size_t vn = nttThreshold();
+    for (const size_t un : {kUnbalancedProduct * vn - 1, kUnbalancedProduct * vn, 20 * vn + 7}) {
+        for (const Shape shape : {Shape::Random, Shape::Nines}) {
+            const std::vector<Limb> u = limbs(un, shape, random);
+            const std::vector<Limb> v = limbs(vn, shape, random);
+            std::vector<Limb> product(un + vn);
+            multiplyInto(product.data(), u.data(), un, v.data(), vn);
+            ASSERT_EQ(product, schoolbook(u, v)) << un << " x " << vn << " limbs";
+        }
+    }
+}
+
 TEST(Transforms, APreparedFactorKeepsGivingTheSameProducts) {
     std::mt19937_64 random(11);
     ntt::PreparedFactor factor(limbs(150, Shape::Random, random));
-    // The running value grows across transform lengths, as a power's does.
+    // The running value grows across transform lengths, as a power's does,
+    // and past three times the factor, where it is cut into pieces (the last
+    // one shorter) that share one transform length.
     std::vector<Limb> value = limbs(150, Shape::Random, random);
-    for (int pass = 0; pass < 6; ++pass) {
+    for (int pass = 0; pass < 14; ++pass) {
         std::vector<Limb> product(value.size() + factor.limbs().size());
         factor.multiply(product.data(), value.data(), value.size());
         ASSERT_EQ(product, schoolbook(value, factor.limbs())) << "pass " << pass;

@@ -144,7 +144,9 @@ int help() {
                  "result goes to standard output; each message the calculator would show goes to\n"
                  "standard error as \"message: TEXT\".\n\n"
                  "  --help      show this help and exit\n"
-                 "  --version   show the version and exit\n\n"
+                 "  --version   show the version and the processor kernels in use, and exit\n\n"
+                 "VANTOREL_KERNELS=avx512|avx2|generic caps the family of processor kernels the\n"
+                 "arithmetic uses (the widest this processor runs, otherwise); results are the same.\n\n"
                  "Exit status: 0 with a result; 1 when the command ended in a message and no result;\n"
                  "2 for a wrong command line, a field that cannot be read, or a result that cannot be\n"
                  "written.\n";
