@@ -37,9 +37,11 @@ namespace vantorel::detail {
 namespace {
 
 // up with vn - 1 zeros below it and zeros above, up to `size` limbs, so that
-// every row of every block of columns reads inside it.
-const Limb* padded(const Limb* up, size_t un, size_t vn, size_t size) {
-    thread_local std::vector<Limb> buffer;
+// every row of every block of columns reads inside it; as limbs, or widened to
+// 64-bit lanes (the AVX2 kernel multiplies them straight from memory).
+template <typename Lane>
+const Lane* padded(const Limb* up, size_t un, size_t vn, size_t size) {
+    thread_local std::vector<Lane> buffer;
     if (buffer.size() < size)
         buffer.resize(size);
     const size_t pad = vn - 1;
@@ -90,7 +92,7 @@ template <size_t Rows>
                                                             size_t vn) {
     const size_t length = un + vn;
     const size_t blocks = (length + 7) / 8;
-    const Limb* column0 = padded(up, un, vn, vn - 1 + 8 * blocks + 8);
+    const Limb* column0 = padded<Limb>(up, un, vn, vn - 1 + 8 * blocks + 8);
     __m512i factors[Rows > 0 ? Rows : kShortOperandLimbs];
     for (size_t i = 0; i < vn; ++i)
         factors[i] = _mm512_set1_epi64(vp[i]);
@@ -103,9 +105,12 @@ template <size_t Rows>
     __mmask8 previousCarry = 0;  // bit 7: the carry out of the column below the block
     __m512i highest = zero;
     const size_t stopBlocks = std::max<size_t>(1, kStopInterval / (8 * vn));
+    size_t untilStop = 0;  // a count down, not a division a block
     for (size_t b = 0; b < blocks; ++b) {
-        if (b % stopBlocks == 0)
+        if (untilStop-- == 0) {
             checkStop();
+            untilStop = stopBlocks - 1;
+        }
         const Limb* column = column0 + 8 * b;
         __m512i sumQ = zero;
         __m512i sumR = zero;
@@ -155,71 +160,110 @@ void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t 
 }
 
 // AVX2: four lanes, the same steps (splitLanes and fromBelow in lanes_avx2.h).
-[[gnu::target("avx2,fma")]] static inline __m256i rowProduct(const Limb* limbs, __m256i factor) {
-    return _mm256_mul_epu32(_mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(limbs))), factor);
+[[gnu::target("avx2,fma")]] static inline __m256i rowProduct(const std::uint64_t* limbs, __m256i factor) {
+    return _mm256_mul_epu32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(limbs)), factor);
 }
 
-// Four columns a block.
+// Four columns a block, in chunks of kChunkColumns columns, each taken in
+// three passes over small arrays (in the first-level cache) instead of one
+// pass that hands lanes up between blocks: with AVX2 that hand-over (two
+// cross-lane permutations a step, three steps a block) made every block wait
+// for the one below, at about three times the passes' cost. The arrays hold
+// 64-bit lanes, element 2 + j for column j of the chunk, elements 0 and 1 for
+// the two columns below it (zero below column 0).
+//   1. Column sums of the rows, split: R (in r) and Q (in q).
+//   2. X = R + the Q of the column below, split: L (in low) and H (in high).
+//   3. The limb L + the H below (under 10^9 + 160), less 10^9 where it
+//      reaches it, plus the carry of the column below, which is found again
+//      from that column's L and the H below it.
+constexpr size_t kChunkColumns = 256;
+
 template <size_t Rows>
 [[gnu::target("avx2,fma")]] static void mulShortRowsAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp,
                                                         size_t vn) {
     const size_t length = un + vn;
     const size_t blocks = (length + 3) / 4;
-    const Limb* column0 = padded(up, un, vn, vn - 1 + 4 * blocks + 4);
+    const std::uint64_t* column0 = padded<std::uint64_t>(up, un, vn, vn - 1 + 4 * blocks + 4);
     __m256i factors[Rows > 0 ? Rows : kShortOperandLimbs];
     for (size_t i = 0; i < vn; ++i)
         factors[i] = _mm256_set1_epi64x(vp[i]);
 
     const __m256i base = _mm256_set1_epi64x(kBase);
+    const __m256i baseLess1 = _mm256_set1_epi64x(kBase - 1);
     const __m256i zero = _mm256_setzero_si256();
-    __m256i previousQ = zero;
-    __m256i previousX = zero;
-    __m256i previousCarry = zero;  // all ones in a lane that carried
+    alignas(32) std::uint64_t r[kChunkColumns + 2] = {};
+    alignas(32) std::uint64_t q[kChunkColumns + 2] = {};
+    alignas(32) std::uint64_t low[kChunkColumns + 2] = {};
+    alignas(32) std::uint64_t high[kChunkColumns + 2] = {};
+    const auto at = [](std::uint64_t* lanes, size_t k) { return reinterpret_cast<__m256i*>(lanes + k); };
     __m256i unsettled = zero;
-    const size_t stopBlocks = std::max<size_t>(1, kStopInterval / (4 * vn));
-    for (size_t b = 0; b < blocks; ++b) {
-        if (b % stopBlocks == 0)
+    const size_t stopChunks = std::max<size_t>(1, kStopInterval / (kChunkColumns * vn));
+    size_t untilStop = 0;
+    for (size_t first = 0; first < 4 * blocks; first += kChunkColumns) {
+        if (untilStop-- == 0) {
             checkStop();
-        const Limb* column = column0 + 4 * b;
-        __m256i sumQ = zero;
-        __m256i sumR = zero;
-        if constexpr (Rows > 0) {
-            __m256i sum = zero;
+            untilStop = stopChunks - 1;
+        }
+        const size_t columns = std::min(kChunkColumns, 4 * blocks - first);
+        for (size_t j = 0; j < columns; j += 4) {
+            const std::uint64_t* column = column0 + first + j;
+            __m256i sumQ = zero;
+            __m256i sumR = zero;
+            if constexpr (Rows > 0) {
+                // Summed as a tree: the chain of additions is four deep, not sixteen.
+                __m256i terms[Rows];
 #pragma GCC unroll 16
-            for (size_t i = 0; i < Rows; ++i)
-                sum = _mm256_add_epi64(sum, rowProduct(column - i, factors[i]));
-            splitLanes(sum, sumQ, sumR);
-        } else {
-            for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
-                const size_t end = std::min(vn, i0 + kRowBlock);
-                __m256i sum = zero;
-                for (size_t i = i0; i < end; ++i)
-                    sum = _mm256_add_epi64(sum, rowProduct(column - i, factors[i]));
-                __m256i q, r;
-                splitLanes(sum, q, r);
-                sumQ = _mm256_add_epi64(sumQ, q);
-                sumR = _mm256_add_epi64(sumR, r);
+                for (size_t i = 0; i < Rows; ++i)
+                    terms[i] = rowProduct(column - i, factors[i]);
+#pragma GCC unroll 16
+                for (size_t width = 1; width < Rows; width *= 2)
+#pragma GCC unroll 16
+                    for (size_t i = 0; i + width < Rows; i += 2 * width)
+                        terms[i] = _mm256_add_epi64(terms[i], terms[i + width]);
+                splitLanes(terms[0], sumQ, sumR);
+            } else {
+                for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
+                    const size_t end = std::min(vn, i0 + kRowBlock);
+                    __m256i sum = zero;
+                    for (size_t i = i0; i < end; ++i)
+                        sum = _mm256_add_epi64(sum, rowProduct(column - i, factors[i]));
+                    __m256i quotient, remainder;
+                    splitLanes(sum, quotient, remainder);
+                    sumQ = _mm256_add_epi64(sumQ, quotient);
+                    sumR = _mm256_add_epi64(sumR, remainder);
+                }
+            }
+            _mm256_storeu_si256(at(r, 2 + j), sumR);
+            _mm256_storeu_si256(at(q, 2 + j), sumQ);
+        }
+        for (size_t j = 0; j < columns; j += 4) {
+            __m256i h, l;
+            splitLanes(_mm256_add_epi64(_mm256_loadu_si256(at(r, 2 + j)), _mm256_loadu_si256(at(q, 1 + j))), h, l);
+            _mm256_storeu_si256(at(low, 2 + j), l);
+            _mm256_storeu_si256(at(high, 2 + j), h);
+        }
+        for (size_t j = 0; j < columns; j += 4) {
+            __m256i limb = _mm256_add_epi64(_mm256_loadu_si256(at(low, 2 + j)), _mm256_loadu_si256(at(high, 1 + j)));
+            const __m256i below = _mm256_add_epi64(_mm256_loadu_si256(at(low, 1 + j)), _mm256_loadu_si256(at(high, j)));
+            const __m256i carry = _mm256_cmpgt_epi64(limb, baseLess1);  // all ones where it reached 10^9
+            limb = _mm256_sub_epi64(limb, _mm256_and_si256(carry, base));
+            limb = _mm256_sub_epi64(limb, _mm256_cmpgt_epi64(below, baseLess1));  // + 1 where that one did
+            unsettled = _mm256_or_si256(unsettled, _mm256_cmpeq_epi64(limb, base));
+            const __m128i limbs = packLanes(limb);
+            const size_t at = first + j;
+            if (length - at >= 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(rp + at), limbs);
+            } else {
+                alignas(16) Limb last[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(last), limbs);
+                std::copy(last, last + (length - at), rp + at);
             }
         }
-        __m256i high, low;
-        splitLanes(_mm256_add_epi64(sumR, fromBelow(sumQ, previousQ)), high, low);
-        __m256i limb = _mm256_add_epi64(low, fromBelow(high, previousX));
-        const __m256i carry = _mm256_cmpgt_epi64(limb, _mm256_set1_epi64x(kBase - 1));
-        limb = _mm256_sub_epi64(limb, _mm256_and_si256(carry, base));
-        limb = _mm256_sub_epi64(limb, fromBelow(carry, previousCarry));
-        unsettled = _mm256_or_si256(unsettled, _mm256_cmpeq_epi64(limb, base));
-        const __m128i limbs = packLanes(limb);
-        const size_t left = length - 4 * b;
-        if (left >= 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(rp + 4 * b), limbs);
-        } else {
-            alignas(16) Limb last[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(last), limbs);
-            std::copy(last, last + left, rp + 4 * b);
+        // The chunk's top two columns are the next one's columns below.
+        for (std::uint64_t* lanes : {r, q, low, high}) {
+            lanes[0] = lanes[columns];
+            lanes[1] = lanes[columns + 1];
         }
-        previousQ = sumQ;
-        previousX = high;
-        previousCarry = carry;
     }
     if (!_mm256_testz_si256(unsettled, unsettled))
         settle(rp, length);

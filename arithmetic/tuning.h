@@ -26,9 +26,10 @@ inline constexpr size_t kPiecesFromTransform = size_t{1} << 13;
 // A product by a prepared factor (ntt::PreparedFactor: a power's base, or the
 // shorter operand of a product at least kUnbalancedProduct times longer than
 // it) is cut into pieces whose transforms are the least power of two above
-// this many times the factor: the cost per limb of the longer operand,
-// n log n / (n - vn), is within a few percent of its least from 4 vn to 16 vn
-// (BM_MultiplyUnbalanced).
+// this many times the factor (BM_MultiplyUnbalanced, 333,334 limbs by 1,112
+// and by 11,112 with AVX-512: 4.6 and 6.3 ms with transforms of 4 times the
+// factor, 5.2 and 7.2 with 2, 4.7 and 6.7 with 8, against 47 and 46 ms in one
+// set of transforms).
 inline constexpr size_t kPieceTransforms = 4;
 inline constexpr size_t kUnbalancedProduct = 8;
 

@@ -115,7 +115,9 @@ bool readField(const std::string& argument, Field& field) {
         text.resize(text.size() - 2);
     else if (text.ends_with('\n'))
         text.pop_back();
-    field.strayLineEnd = text.find_first_of("\r\n");
+    // Two scans for one character each (memchr), not one for either: on a
+    // text of millions of digits the set search is a call per character.
+    field.strayLineEnd = std::min(text.find('\r'), text.find('\n'));
     return true;
 }
 
