@@ -115,24 +115,22 @@ struct Avx2 {
         lo = _mm256_unpacklo_epi32(x, y);
         hi = _mm256_unpackhi_epi32(x, y);
     }
-    [[gnu::target("avx2")]] static void forwardTail(u32* a, size_t n, const u32* table) {
+    // The three levels on every block of sixteen: h = 4, 2, 1 forward, the
+    // other way round inverse.
+    template <bool Forward>
+    [[gnu::target("avx2")]] static void tail(u32* a, size_t n, const u32* table) {
         const TailRoots w = tailRoots(table);
         for (size_t s = 0; s < n; s += 16) {
             __m256i lo = load(a + s), hi = load(a + s + 8);
-            level4<true>(lo, hi, w.w4);
-            level2<true>(lo, hi, w.w2);
-            level1<true>(lo, hi, w.w1);
-            store(a + s, lo);
-            store(a + s + 8, hi);
-        }
-    }
-    [[gnu::target("avx2")]] static void inverseTail(u32* a, size_t n, const u32* table) {
-        const TailRoots w = tailRoots(table);
-        for (size_t s = 0; s < n; s += 16) {
-            __m256i lo = load(a + s), hi = load(a + s + 8);
-            level1<false>(lo, hi, w.w1);
-            level2<false>(lo, hi, w.w2);
-            level4<false>(lo, hi, w.w4);
+            if constexpr (Forward) {
+                level4<true>(lo, hi, w.w4);
+                level2<true>(lo, hi, w.w2);
+                level1<true>(lo, hi, w.w1);
+            } else {
+                level1<false>(lo, hi, w.w1);
+                level2<false>(lo, hi, w.w2);
+                level4<false>(lo, hi, w.w4);
+            }
             store(a + s, lo);
             store(a + s + 8, hi);
         }
@@ -147,13 +145,13 @@ struct Avx2 {
             forwardLevel(a, n, h, table);
         }
         checkStop();
-        forwardTail(a, n, table);
+        tail<true>(a, n, table);
     }
     static void inverse(u32* a, size_t n, const u32* table) {
         if (n < 16)
             return genericPasses<P>().inverse(a, n, table);
         checkStop();
-        inverseTail(a, n, table);
+        tail<false>(a, n, table);
         for (size_t h = 8; h < n; h *= 2) {
             checkStop();
             inverseLevel(a, n, h, table);

@@ -191,10 +191,14 @@ template <size_t Rows>
     const __m256i base = _mm256_set1_epi64x(kBase);
     const __m256i baseLess1 = _mm256_set1_epi64x(kBase - 1);
     const __m256i zero = _mm256_setzero_si256();
-    alignas(32) std::uint64_t r[kChunkColumns + 2] = {};
-    alignas(32) std::uint64_t q[kChunkColumns + 2] = {};
-    alignas(32) std::uint64_t low[kChunkColumns + 2] = {};
-    alignas(32) std::uint64_t high[kChunkColumns + 2] = {};
+    // Only the columns below the first chunk start as zeros: every other
+    // element is written before it is read.
+    alignas(32) std::uint64_t r[kChunkColumns + 2];
+    alignas(32) std::uint64_t q[kChunkColumns + 2];
+    alignas(32) std::uint64_t low[kChunkColumns + 2];
+    alignas(32) std::uint64_t high[kChunkColumns + 2];
+    for (std::uint64_t* lanes : {r, q, low, high})
+        lanes[0] = lanes[1] = 0;
     const auto at = [](std::uint64_t* lanes, size_t k) { return reinterpret_cast<__m256i*>(lanes + k); };
     __m256i unsettled = zero;
     const size_t stopChunks = std::max<size_t>(1, kStopInterval / (kChunkColumns * vn));
