@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -320,7 +321,17 @@ TEST(Differential, CheckNumber) {
 // limbs), the transforms (from 129 limbs with AVX-512, else 512), Newton's
 // division (divisor and quotient of 80 limbs with AVX-512, else 200), and
 // one-limb powers kept in lazy limbs (bases up to 750,000,000) or not.
+//
+// Under AddressSanitizer the reference's rows take minutes at 200 limbs and
+// more: there the lengths of the generic family's switch points (which the
+// build as shipped checks) are left out, and the engine test checks those
+// kernels on limbs.
 TEST(Differential, AtTheEngineSwitchPoints) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kLongest = 199;
+#else
+    constexpr int kLongest = std::numeric_limits<int>::max();
+#endif
     Operands random(Seed() + 7);
     Mismatches mismatches;
     const auto around = [](size_t limbs) {
@@ -332,6 +343,8 @@ TEST(Differential, AtTheEngineSwitchPoints) {
             if (std::find(productLimbs.begin(), productLimbs.end(), near) == productLimbs.end())
                 productLimbs.push_back(near);
     for (const int limbs : productLimbs) {
+        if (limbs > kLongest)
+            continue;
         // The reference's rows take seconds at hundreds of limbs: there, one
         // length of each side of the switch.
         for (const int off : limbs < 256 ? std::vector<int>{-1, 0, 1} : std::vector<int>{0}) {
@@ -346,6 +359,8 @@ TEST(Differential, AtTheEngineSwitchPoints) {
         }
     }
     for (const int limbs : around(detail::newtonThreshold())) {
+        if (limbs > kLongest)
+            continue;
         std::string divisor = random.digits(9 * limbs + random.below(9));
         if (IsZero(divisor))
             divisor.front() = '3';
