@@ -208,14 +208,25 @@ void PreparedFactor::multiply(Limb* rp, const Limb* up, size_t un) {
         return;
     }
     // Pieces of up that fill transforms of the piece length with the factor,
-    // each product added in at its place.
+    // each product put in at its place: its low vn limbs added to the top of
+    // the product so far, the rest (with the carry) written fresh.
     const size_t piece = m_pieceLength - vn + 1;
-    std::fill(rp, rp + un + vn, 0);
     std::vector<Limb> partial(piece + vn);
     for (size_t offset = 0; offset < un; offset += piece) {
         const size_t length = std::min(piece, un - offset);
         multiplyOnce(partial.data(), up + offset, length, m_pieceLength);
-        addInto(rp + offset, un + vn - offset, partial.data(), length + vn);
+        if (offset == 0) {
+            std::copy(partial.begin(), partial.begin() + static_cast<std::ptrdiff_t>(length + vn), rp);
+            continue;
+        }
+        Limb carry = 0;
+        for (size_t k = 0; k < length + vn; ++k) {
+            const Limb sum = (k < vn ? rp[offset + k] : 0) + partial[k] + carry;
+            carry = sum >= kBase;
+            rp[offset + k] = sum - carry * kBase;
+        }
+        // The whole product fits un + vn limbs, so nothing carries out of the top.
+        assert(carry == 0);
     }
 }
 
