@@ -12,7 +12,8 @@
 // before that carry holds 10^9, which one plain pass settles at the end
 // (rare).
 //
-// The quotient of a split is estimated in doubles as x / 10^9 - 10^-5: the
+// With AVX-512 the quotient of a split is estimated in doubles as x / 10^9 -
+// 10^-5 (AVX2 has its own estimates, lanes_avx2.h): the
 // conversion, the constant and the rounding are off by less than 6 * 10^-6
 // in all for x < 2^64 (quotients below 1.9 * 10^10), so its truncation is q
 // or q - 1 (0 where q is 0), and one step corrects it. The remainder of the
@@ -159,7 +160,7 @@ void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t 
     unrolled[vn <= kRowBlock ? vn : 0](rp, up, un, vp, vn);
 }
 
-// AVX2: four lanes, the same steps (splitLanes and fromBelow in lanes_avx2.h).
+// AVX2: four lanes (the splits by 10^9 in lanes_avx2.h).
 [[gnu::target("avx2,fma")]] static inline __m256i rowProduct(const std::uint64_t* limbs, __m256i factor) {
     return _mm256_mul_epu32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(limbs)), factor);
 }
@@ -224,7 +225,7 @@ template <size_t Rows>
 #pragma GCC unroll 16
                     for (size_t i = 0; i + width < Rows; i += 2 * width)
                         terms[i] = _mm256_add_epi64(terms[i], terms[i + width]);
-                splitLanes(terms[0], sumQ, sumR);
+                splitColumnLanes(terms[0], sumQ, sumR);
             } else {
                 for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
                     const size_t end = std::min(vn, i0 + kRowBlock);
@@ -232,7 +233,7 @@ template <size_t Rows>
                     for (size_t i = i0; i < end; ++i)
                         sum = _mm256_add_epi64(sum, rowProduct(column - i, factors[i]));
                     __m256i quotient, remainder;
-                    splitLanes(sum, quotient, remainder);
+                    splitColumnLanes(sum, quotient, remainder);
                     sumQ = _mm256_add_epi64(sumQ, quotient);
                     sumR = _mm256_add_epi64(sumR, remainder);
                 }
@@ -242,7 +243,8 @@ template <size_t Rows>
         }
         for (size_t j = 0; j < columns; j += 4) {
             __m256i h, l;
-            splitLanes(_mm256_add_epi64(_mm256_loadu_si256(at(r, 2 + j)), _mm256_loadu_si256(at(q, 1 + j))), h, l);
+            // R + Q below < 8 * 10^9 + 8 * 1.9 * 10^10 < 2^38.
+            splitSmallLanes(_mm256_add_epi64(_mm256_loadu_si256(at(r, 2 + j)), _mm256_loadu_si256(at(q, 1 + j))), h, l);
             _mm256_storeu_si256(at(low, 2 + j), l);
             _mm256_storeu_si256(at(high, 2 + j), h);
         }
