@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 
 #include "ntt_field.h"
 #include "stop.h"
@@ -83,35 +84,31 @@ struct Avx512 {
         return {_mm512_load_si512(x), _mm512_load_si512(y), _mm512_load_si512(back), _mm512_load_si512(back + 16),
                 _mm512_load_si512(w)};
     }
-    [[gnu::target("avx512f")]] static void forwardTail(u32* a, size_t n, const u32* table) {
-        const TailLevel levels[4] = {tailLevel(8, table), tailLevel(4, table), tailLevel(2, table), tailLevel(1, table)};
+    // The four levels on every two blocks of sixteen: h = 8, 4, 2, 1 forward,
+    // the other way round inverse.
+    template <bool Forward>
+    [[gnu::target("avx512f")]] static void tail(u32* a, size_t n, const u32* table) {
+        const std::array<TailLevel, 4> levels = Forward ? std::array<TailLevel, 4>{tailLevel(8, table), tailLevel(4, table),
+                                                                       tailLevel(2, table), tailLevel(1, table)}
+                                            : std::array<TailLevel, 4>{tailLevel(1, table), tailLevel(2, table),
+                                                                       tailLevel(4, table), tailLevel(8, table)};
         for (size_t s = 0; s < n; s += 32) {
             __m512i lo = _mm512_loadu_si512(a + s);
             __m512i hi = _mm512_loadu_si512(a + s + 16);
             for (const TailLevel& level : levels) {
-                const __m512i x = _mm512_permutex2var_epi32(lo, level.x, hi);
-                const __m512i y = _mm512_permutex2var_epi32(lo, level.y, hi);
-                const __m512i sum = add(x, y);
-                const __m512i difference = mul(sub(x, y), level.w);
-                lo = _mm512_permutex2var_epi32(sum, level.back0, difference);
-                hi = _mm512_permutex2var_epi32(sum, level.back1, difference);
-            }
-            _mm512_storeu_si512(a + s, lo);
-            _mm512_storeu_si512(a + s + 16, hi);
-        }
-    }
-    [[gnu::target("avx512f")]] static void inverseTail(u32* a, size_t n, const u32* table) {
-        const TailLevel levels[4] = {tailLevel(1, table), tailLevel(2, table), tailLevel(4, table), tailLevel(8, table)};
-        for (size_t s = 0; s < n; s += 32) {
-            __m512i lo = _mm512_loadu_si512(a + s);
-            __m512i hi = _mm512_loadu_si512(a + s + 16);
-            for (const TailLevel& level : levels) {
-                const __m512i x = _mm512_permutex2var_epi32(lo, level.x, hi);
-                const __m512i v = mul(_mm512_permutex2var_epi32(lo, level.y, hi), level.w);
-                const __m512i sum = add(x, v);
-                const __m512i difference = sub(x, v);
-                lo = _mm512_permutex2var_epi32(sum, level.back0, difference);
-                hi = _mm512_permutex2var_epi32(sum, level.back1, difference);
+                __m512i x = _mm512_permutex2var_epi32(lo, level.x, hi);
+                __m512i y = _mm512_permutex2var_epi32(lo, level.y, hi);
+                if constexpr (Forward) {
+                    const __m512i sum = add(x, y);
+                    y = mul(sub(x, y), level.w);
+                    x = sum;
+                } else {
+                    const __m512i v = mul(y, level.w);
+                    y = sub(x, v);
+                    x = add(x, v);
+                }
+                lo = _mm512_permutex2var_epi32(x, level.back0, y);
+                hi = _mm512_permutex2var_epi32(x, level.back1, y);
             }
             _mm512_storeu_si512(a + s, lo);
             _mm512_storeu_si512(a + s + 16, hi);
@@ -128,13 +125,13 @@ struct Avx512 {
             forwardLevel(a, n, h, table);
         }
         checkStop();
-        forwardTail(a, n, table);
+        tail<true>(a, n, table);
     }
     static void inverse(u32* a, size_t n, const u32* table) {
         if (n < 32)
             return genericPasses<P>().inverse(a, n, table);
         checkStop();
-        inverseTail(a, n, table);
+        tail<false>(a, n, table);
         for (size_t h = 16; h < n; h *= 2) {
             checkStop();
             inverseLevel(a, n, h, table);
