@@ -38,11 +38,9 @@ namespace vantorel::detail {
 namespace {
 
 // up with vn - 1 zeros below it and zeros above, up to `size` limbs, so that
-// every row of every block of columns reads inside it; as limbs, or widened to
-// 64-bit lanes (the AVX2 kernel multiplies them straight from memory).
-template <typename Lane>
-const Lane* padded(const Limb* up, size_t un, size_t vn, size_t size) {
-    thread_local std::vector<Lane> buffer;
+// every row of every block of columns reads inside it.
+const Limb* padded(const Limb* up, size_t un, size_t vn, size_t size) {
+    thread_local std::vector<Limb> buffer;
     if (buffer.size() < size)
         buffer.resize(size);
     const size_t pad = vn - 1;
@@ -93,7 +91,7 @@ template <size_t Rows>
                                                             size_t vn) {
     const size_t length = un + vn;
     const size_t blocks = (length + 7) / 8;
-    const Limb* column0 = padded<Limb>(up, un, vn, vn - 1 + 8 * blocks + 8);
+    const Limb* column0 = padded(up, un, vn, vn - 1 + 8 * blocks + 8);
     __m512i factors[Rows > 0 ? Rows : kShortOperandLimbs];
     for (size_t i = 0; i < vn; ++i)
         factors[i] = _mm512_set1_epi64(vp[i]);
@@ -184,7 +182,6 @@ template <size_t Rows>
                                                         size_t vn) {
     const size_t length = un + vn;
     const size_t blocks = (length + 3) / 4;
-    const std::uint64_t* column0 = padded<std::uint64_t>(up, un, vn, vn - 1 + 4 * blocks + 4);
     __m256i factors[Rows > 0 ? Rows : kShortOperandLimbs];
     for (size_t i = 0; i < vn; ++i)
         factors[i] = _mm256_set1_epi64x(vp[i]);
@@ -198,6 +195,7 @@ template <size_t Rows>
     alignas(32) std::uint64_t q[kChunkColumns + 2];
     alignas(32) std::uint64_t low[kChunkColumns + 2];
     alignas(32) std::uint64_t high[kChunkColumns + 2];
+    alignas(32) std::uint64_t window[kShortOperandLimbs - 1 + kChunkColumns + 4];
     for (std::uint64_t* lanes : {r, q, low, high})
         lanes[0] = lanes[1] = 0;
     const auto at = [](std::uint64_t* lanes, size_t k) { return reinterpret_cast<__m256i*>(lanes + k); };
@@ -210,8 +208,26 @@ template <size_t Rows>
             untilStop = stopChunks - 1;
         }
         const size_t columns = std::min(kChunkColumns, 4 * blocks - first);
+        // The limbs the chunk's rows read, widened to 64-bit lanes so that
+        // they are multiplied straight from memory: up[first - vn + 1 + k] at
+        // k, zeros outside up.
+        const size_t count = vn - 1 + columns + 4;
+        if (first >= vn - 1 && first - (vn - 1) + count <= un) {
+            const Limb* from = up + (first - (vn - 1));
+            size_t k = 0;
+            for (; k + 4 <= count; k += 4)
+                _mm256_store_si256(reinterpret_cast<__m256i*>(window + k),
+                                   _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k))));
+            for (; k < count; ++k)
+                window[k] = from[k];
+        } else {
+            for (size_t k = 0; k < count; ++k) {
+                const size_t index = first + k - (vn - 1);  // wraps below 0: then past un too
+                window[k] = index < un ? up[index] : 0;
+            }
+        }
         for (size_t j = 0; j < columns; j += 4) {
-            const std::uint64_t* column = column0 + first + j;
+            const std::uint64_t* column = window + (vn - 1) + j;
             __m256i sumQ = zero;
             __m256i sumR = zero;
             if constexpr (Rows > 0) {
