@@ -160,13 +160,17 @@ template Passes<kP1> genericPasses<kP1>();
 template Passes<kP2> genericPasses<kP2>();
 template Passes<kP3> genericPasses<kP3>();
 
+// In Montgomery arithmetic as the vector ones, in a loop the compiler
+// vectorises: x times 2^64 mod P, Montgomery-multiplied by a plain constant,
+// gives x times that constant in Montgomery form.
 void genericGarner(const u32* r1, u32* r2, u32* r3, size_t count) {
+    const u32 p1Twice = F3::toMontgomery(F3::toMontgomery(kP1ModP3));  // y2 times this: P1 y2, Montgomery
     for (size_t k = 0; k < count; ++k) {
-        const u64 a = r1[k];
-        const u64 y2 = static_cast<u64>((r2[k] + kP2 - static_cast<u32>(a % kP2)) % kP2) * kInvP1ModP2 % kP2;
-        const u64 partial = (a + static_cast<u64>(kP1ModP3) * y2) % kP3;
-        r2[k] = static_cast<u32>(y2);
-        r3[k] = static_cast<u32>((r3[k] + kP3 - partial) % kP3 * kInvP1P2ModP3 % kP3);
+        const u32 a = r1[k];
+        const u32 y2 = F2::mul(F2::sub(F2::mul(r2[k], F2::kR2), F2::mul(a, F2::kR2)), kInvP1ModP2);
+        const u32 partial = F3::add(F3::mul(a, F3::kR2), F3::mul(y2, p1Twice));
+        r2[k] = y2;
+        r3[k] = F3::mul(F3::sub(F3::mul(r3[k], F3::kR2), partial), kInvP1P2ModP3);
     }
 }
 

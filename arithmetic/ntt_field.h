@@ -42,8 +42,17 @@ struct Field {
 
     // Branch-free, so the loops over them vectorise: an unsigned difference
     // that wraps is larger than any residue, and the minimum picks the right
-    // one.
+    // one. Plain x86-64 (SSE2) has no unsigned minimum of vectors: there the
+    // difference, below 2^30 in size, is taken as signed and P added back
+    // where its sign says it went below 0.
+#if defined(__x86_64__)
+    static u32 lower(u32 r) { return addBackIfNegative(r - P); }
+    static u32 addBackIfNegative(u32 d) {
+        return d + (static_cast<u32>(static_cast<std::int32_t>(d) >> 31) & P);
+    }
+#else
     static u32 lower(u32 r) { return std::min(r, r - P); }
+#endif
     // t < P * 2^32: returns t * 2^-32 mod P in [0, P).
     static u32 reduce(u64 t) {
         const u32 m = static_cast<u32>(t) * kNegInverse;
@@ -53,7 +62,11 @@ struct Field {
     static u32 add(u32 a, u32 b) { return lower(a + b); }
     static u32 sub(u32 a, u32 b) {
         const u32 d = a - b;
+#if defined(__x86_64__)
+        return addBackIfNegative(d);
+#else
         return std::min(d, d + P);
+#endif
     }
     static u32 toMontgomery(u32 a) { return mul(a, kR2); }
 
