@@ -34,9 +34,9 @@ inline constexpr size_t kPieceTransforms = 4;
 inline constexpr size_t kUnbalancedProduct = 8;
 
 // Operands up to this many limbs are multiplied in registers, without a
-// column array, where the processor has AVX-512 or AVX2 (BM_MultiplyShort:
-// from 2 to 128 limbs the AVX-512 kernel takes a third of the columns' time,
-// the AVX2 one a half to two thirds).
+// column array, where the processor has AVX-512 or AVX2 (BM_MultiplyShort,
+// AMD EPYC: from 2 to 128 limbs the AVX-512 kernel takes 0.4 to 0.55 of the
+// columns' time, the AVX2 one 0.5 to 0.8).
 inline constexpr size_t kShortOperandLimbs = 128;
 
 // Long multiplication sums this many rows in 64-bit columns before one carry
