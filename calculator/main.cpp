@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "frm_main.h"
 #include "large_pages.h"
@@ -68,13 +69,15 @@ constexpr QtOption kQtOptions[] = {
     {"nograb", false}, {"dograb", false}, {"qmljsdebugger", true},
 };
 
-// Whether every argument is one of Qt's options (with its value, given as the
-// next argument or after "=").
-bool onlyQtOptions(int argc, char** argv) {
+// The first argument that is not one of Qt's options (with its value, given
+// as the next argument or after "="), or nullptr when all are; *missingValue
+// tells an option whose value is missing from one that is unknown.
+const char* firstForeignArgument(int argc, char** argv, bool* missingValue) {
+    *missingValue = false;
     for (int k = 1; k < argc; ++k) {
         std::string_view argument = argv[k];
         if (argument.size() < 2 || argument[0] != '-')
-            return false;
+            return argv[k];
         argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
         const size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
@@ -84,11 +87,49 @@ bool onlyQtOptions(int argc, char** argv) {
                 found = &option;
         }
         if (!found)
-            return false;
-        if (found->value && equals == std::string_view::npos && ++k >= argc)
-            return false;  // its value is missing
+            return argv[k];
+        if (found->value && equals == std::string_view::npos && ++k >= argc) {
+            *missingValue = true;
+            return argv[k - 1];
+        }
     }
-    return true;
+    return nullptr;
+}
+
+// Qt's messages while the application object connects to the display: kept
+// back, and shown once it has connected. Without a display Qt ends the
+// program with a fatal message and an abort; the program says so in one line
+// and exits 1 instead.
+std::vector<std::pair<QtMsgType, QString>> startupMessages;
+QtMessageHandler qtHandler = nullptr;
+
+void replayStartupMessages() {
+    for (const auto& [type, message] : startupMessages) {
+        const QMessageLogger log;
+        if (type == QtDebugMsg)
+            log.debug("%s", qPrintable(message));
+        else if (type == QtInfoMsg)
+            log.info("%s", qPrintable(message));
+        else if (type == QtWarningMsg)
+            log.warning("%s", qPrintable(message));
+        else
+            log.critical("%s", qPrintable(message));
+    }
+    startupMessages.clear();
+}
+
+void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        startupMessages.emplace_back(type, message);
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        std::fprintf(stderr, "vantorel: cannot connect to the display %s\n", display);
+    else
+        std::fputs("vantorel: cannot connect to a display (DISPLAY is not set)\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -113,12 +154,20 @@ int main(int argc, char** argv) {
         const QCoreApplication app(argc, argv);  // no display needed
         return printPaths(helpFilePath(), shippedFile(VANTOREL_ICON_FROM_PROGRAM));
     }
-    if (!onlyQtOptions(argc, argv)) {
-        std::fputs(kUsage, stderr);
+    bool missingValue = false;
+    if (const char* foreign = firstForeignArgument(argc, argv, &missingValue)) {
+        const char* format = missingValue        ? "vantorel: option '%s' needs a value\n"
+                             : foreign[0] == '-' ? "vantorel: unknown option '%s'\n"
+                                                 : "vantorel: unexpected argument '%s' (the program opens no files)\n";
+        std::fprintf(stderr, format, foreign);
+        std::fputs("Try 'vantorel --help' for more information.\n", stderr);
         return 2;
     }
     vantorel::runtime::preferLargePages(argv);
+    qtHandler = qInstallMessageHandler(startupMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
+    replayStartupMessages();
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
 

@@ -148,7 +148,7 @@ TEST_F(Window, ToolbarAndMenus) {
     const Item items[] = {
         {"mnuFileExit", "E&xit", ""},       {"mnuEditCut", "Cu&t", "Ctrl+X"},
         {"mnuEditCopy", "&Copy", "Ctrl+C"}, {"mnuEditPaste", "&Paste", "Ctrl+V"},
-        {"mnuHelpContents", "&Contents", ""}, {"mnuHelpSearch", "&Search For Help On...", ""},
+        {"mnuHelpContents", "&Contents", "F1"}, {"mnuHelpSearch", "&Search For Help On...", ""},
         {"mnuHelpAbout", "&About ordelin...", ""},
     };
     for (const Item& item : items) {
@@ -309,7 +309,7 @@ TEST_F(Window, FieldContextMenuOffersTheEditCommands) {
 
 TEST_F(Window, HelpWithoutAHelpFile) {
     rt.app().helpFile.clear();
-    window->mnuHelpContents_Click();
+    QTest::keyClick(field("zahl1"), Qt::Key_F1);  // F1 from a field is Help > Contents
     window->mnuHelpSearch_Click();
     const ScriptedRuntime::Message noHelp{
         "Unable to display Help Contents. There is no Help associated with this project.", 64, "Vantorel"};
