@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "frm_main.h"
 #include "large_pages.h"
 #include "qt_runtime.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,8 +44,28 @@ int printPaths(const QString& helpFile, const QString& icon) {
 // The one calculator window of the run.
 vantorel::frmMain* mainWindow = nullptr;
 
-void Main(vantorel::runtime::QtRuntime& rt) {
+// Which of the user's calculators running on this display this one is, from
+// 0: the first free of a few lock files, held as long as the program runs (a
+// lock left by a program that crashed is taken over).
+int takeInstanceSlot(std::unique_ptr<QLockFile>& held) {
+    constexpr int kSlots = 16;  // past that, the last place is shared
+    QString display = qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
+    display.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (int slot = 0; slot < kSlots; ++slot) {
+        auto lock = std::make_unique<QLockFile>(QDir::temp().filePath(
+            QStringLiteral("vantorel-%1-%2-%3.lock").arg(getuid()).arg(display).arg(slot)));
+        lock->setStaleLockTime(0);  // stale only when its program is gone, however old
+        if (lock->tryLock(0)) {
+            held = std::move(lock);
+            return slot;
+        }
+    }
+    return kSlots - 1;
+}
+
+void Main(vantorel::runtime::QtRuntime& rt, int instance) {
     mainWindow = new vantorel::frmMain(rt);
+    mainWindow->setInstance(instance);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     rt.setParentWindow(mainWindow);
     mainWindow->Show();
@@ -177,7 +201,8 @@ int main(int argc, char** argv) {
     info.revision = VANTOREL_VERSION_PATCH;
     info.helpFile = helpFilePath().toStdString();
     vantorel::runtime::QtRuntime rt(info);
-    Main(rt);
+    std::unique_ptr<QLockFile> instanceLock;
+    Main(rt, takeInstanceSlot(instanceLock));
     const int status = app.exec();
     // The window is closed and its placement saved. A calculation still
     // running has no one to show its result to: end the program without
