@@ -1,5 +1,6 @@
 #include "frm_about.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPalette>
@@ -32,17 +33,12 @@ constexpr const char* kDisclaimer =
 constexpr int kClientWidth = 5655;
 constexpr int kClientHeight = 3630;
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry, bool black) {
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
     auto* control = new QLabel(text, parent);
     control->setObjectName(QString::fromUtf8(name));
     control->setGeometry(geometry);
     control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     control->setWordWrap(true);
-    if (black) {
-        QPalette palette = control->palette();
-        palette.setColor(QPalette::WindowText, Qt::black);
-        control->setPalette(palette);
-    }
     return control;
 }
 
@@ -111,19 +107,38 @@ frmAbout::frmAbout(runtime::Runtime& rt, std::string registryPath, QWidget* owne
     cmdSysInfo->setAutoDefault(true);
     fitCaption(cmdSysInfo);
 
-    label(this, "Label1", QStringLiteral("22. July 1999"), twips.rect(3240, 780, 1725, 225), false);
-    label(this, "lblDescription", QString::fromUtf8(kDescription), twips.rect(1050, 1125, 3885, 1170), true);
-    label(this, "lblTitle", QString::fromStdString(m_rt.app().title), twips.rect(1050, 240, 3885, 480), true);
+    label(this, "Label1", QStringLiteral("22. July 1999"), twips.rect(3240, 780, 1725, 225));
+    m_blackLabels << label(this, "lblDescription", QString::fromUtf8(kDescription), twips.rect(1050, 1125, 3885, 1170))
+                  << label(this, "lblTitle", QString::fromStdString(m_rt.app().title), twips.rect(1050, 240, 3885, 480));
     line(this, "Line1_1", QRect(twips.toPixels(225), twips.toPixels(2430), twips.toPixels(5450 - 225), 1),
          QColor(128, 128, 128));
     line(this, "Line1_0", QRect(twips.toPixels(240), twips.toPixels(2445), twips.toPixels(5450 - 240), 2),
          Qt::white);
-    lblVersion = label(this, "lblVersion", QString(), twips.rect(1050, 780, 1965, 225), false);
-    label(this, "lblDisclaimer", QString::fromUtf8(kDisclaimer), twips.rect(255, 2505, 3030, 945), true);
+    lblVersion = label(this, "lblVersion", QString(), twips.rect(1050, 780, 1965, 225));
+    m_blackLabels << label(this, "lblDisclaimer", QString::fromUtf8(kDisclaimer), twips.rect(255, 2505, 3030, 945));
+    applyInk();
 
     setTabOrder(cmdOK, cmdSysInfo);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+}
+
+void frmAbout::applyInk() {
+    m_applyingInk = true;
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    for (QLabel* control : m_blackLabels) {
+        QPalette ink;  // nothing of its own: the dialog's colours
+        if (!dark)
+            ink.setColor(QPalette::WindowText, Qt::black);
+        control->setPalette(ink);
+    }
+    m_applyingInk = false;
+}
+
+void frmAbout::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && !m_applyingInk)
+        applyInk();
 }
 
 void frmAbout::showModal() {

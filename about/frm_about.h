@@ -32,11 +32,20 @@ public:
     std::int16_t GetKeyValue(registry::Key keyRoot, const std::string& keyName, const std::string& subKeyRef,
                              std::string& keyVal);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The title, description and disclaimer are black on a light dialog; on a
+    // dark palette they take its text colour, so they stay readable.
+    void applyInk();
+
     runtime::Runtime& m_rt;
     std::string m_registryPath;
     QLabel* lblVersion = nullptr;
     QPushButton* cmdOK = nullptr;
+    QList<QLabel*> m_blackLabels;
+    bool m_applyingInk = false;
 };
 
 namespace text {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "big_text_edit.h"
+#include "text_units.h"
 
 namespace vantorel {
 
@@ -87,53 +88,63 @@ QString BigTextEditAccessible::text(int startOffset, int endOffset) const {
 
 int BigTextEditAccessible::characterCount() const { return int(edit()->toPlainText().size()); }
 
-bool BigTextEditAccessible::unitAt(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const {
-    const int count = characterCount();
-    if (offset < 0 || offset > count)
-        return false;
+// Every unit is answered here, from the field's text and rows, in time bounded
+// by the unit's length: Qt's generic search copies the whole text and, asked
+// at the offset past the last character, never returns.
+text_units::Range BigTextEditAccessible::unitAt(int offset, QAccessible::TextBoundaryType boundary) const {
+    const QString all = edit()->toPlainText();
+    const qsizetype count = all.size();
     switch (boundary) {
     case QAccessible::CharBoundary:
-        *start = offset;
-        *end = std::min(offset + 1, count);
-        return true;
-    case QAccessible::LineBoundary: {
-        const auto [rowStart, rowEnd] = edit()->rowAround(offset);
-        *start = int(rowStart);
-        *end = int(rowEnd);
-        return true;
+        return {offset, std::min<qsizetype>(offset + 1, count)};
+    case QAccessible::WordBoundary:
+        return text_units::wordAround(all, offset);
+    case QAccessible::SentenceBoundary:
+        return text_units::sentenceAround(all, offset);
+    case QAccessible::ParagraphBoundary:
+        return text_units::paragraphAround(all, offset);
+    case QAccessible::LineBoundary:
+        return edit()->rowAround(offset);
+    case QAccessible::NoBoundary:
+        break;
     }
-    default:
-        return false;  // a number is one word, sentence and paragraph: Qt's search does
-    }
+    return {0, count};
 }
 
 QString BigTextEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                             int* endOffset) const {
-    if (!unitAt(offset, boundaryType, startOffset, endOffset))
-        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    *startOffset = *endOffset = -1;
+    if (offset < 0 || offset > characterCount())
+        return QString();
+    const auto [start, end] = unitAt(offset, boundaryType);
+    *startOffset = int(start);
+    *endOffset = int(end);
     return text(*startOffset, *endOffset);
 }
 
 QString BigTextEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                 int* startOffset, int* endOffset) const {
-    int start = 0, end = 0;
-    if (!unitAt(offset, boundaryType, &start, &end))
-        return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
-    *startOffset = *endOffset = start;
-    if (start == 0 || !unitAt(start - 1, boundaryType, startOffset, endOffset))
+    *startOffset = *endOffset = -1;
+    if (offset < 0 || offset > characterCount())
         return QString();
-    return text(*startOffset, *endOffset);
+    const qsizetype start = unitAt(offset, boundaryType).first;
+    *startOffset = *endOffset = int(start);
+    if (start == 0)
+        return QString();
+    return textAtOffset(int(start - 1), boundaryType, startOffset, endOffset);
 }
 
 QString BigTextEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                int* startOffset, int* endOffset) const {
-    int start = 0, end = 0;
-    if (!unitAt(offset, boundaryType, &start, &end))
-        return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
-    *startOffset = *endOffset = end;
-    if (end >= characterCount() || !unitAt(end, boundaryType, startOffset, endOffset))
+    *startOffset = *endOffset = -1;
+    const int count = characterCount();
+    if (offset < 0 || offset > count)
         return QString();
-    return text(*startOffset, *endOffset);
+    const qsizetype end = unitAt(offset, boundaryType).second;
+    *startOffset = *endOffset = int(end);
+    if (end >= count)
+        return QString();
+    return textAtOffset(int(end), boundaryType, startOffset, endOffset);
 }
 
 QRect BigTextEditAccessible::characterRect(int offset) const { return edit()->characterRect(offset); }
@@ -142,8 +153,16 @@ int BigTextEditAccessible::offsetAtPoint(const QPoint& point) const { return int
 
 void BigTextEditAccessible::scrollToSubstring(int startIndex, int) { edit()->scrollToPosition(startIndex); }
 
+// Plain text: one run without attributes over the whole text. A reader reads
+// a field run by run, so an empty run would cut its last character off.
 QString BigTextEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-    *startOffset = *endOffset = offset;  // plain text: no attributes
+    const int count = characterCount();
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    *startOffset = 0;
+    *endOffset = count;
     return QString();
 }
 

@@ -7,6 +7,8 @@
 
 #include <QAccessibleWidget>
 
+#include "text_units.h"
+
 namespace vantorel {
 
 class BigTextEdit;
@@ -52,9 +54,9 @@ public:
 
 private:
     BigTextEdit* edit() const;
-    // The range [*start, *end) of the unit of `boundary` that holds offset;
-    // false for a boundary this class leaves to Qt's generic search.
-    bool unitAt(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const;
+    // The unit of `boundary` that holds offset (0 to the length; at the length
+    // the unit that ends there, or an empty one), as [start, end).
+    text_units::Range unitAt(int offset, QAccessible::TextBoundaryType boundary) const;
 };
 
 }  // namespace vantorel

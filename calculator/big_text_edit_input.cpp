@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text_units.h"
+
 namespace vantorel {
 
 // --- keyboard, mouse, focus -------------------------------------------------
@@ -85,13 +87,17 @@ void BigTextEdit::keyPressEvent(QKeyEvent* event) {
         focusNextPrevChild(event->key() == Qt::Key_Tab && !extend);
         return;
     case Qt::Key_Left:
-        if (!extend && hasSelection())
+        if (control)
+            moveCaret(text_units::previousWordStart(m_text, m_position), extend);
+        else if (!extend && hasSelection())
             moveCaret(std::min(m_anchor, m_position), false);
         else
             moveCaret(m_position - 1, extend);
         return;
     case Qt::Key_Right:
-        if (!extend && hasSelection())
+        if (control)
+            moveCaret(text_units::nextWordStart(m_text, m_position), extend);
+        else if (!extend && hasSelection())
             moveCaret(std::max(m_anchor, m_position), false);
         else
             moveCaret(m_position + 1, extend);
@@ -140,21 +146,23 @@ void BigTextEdit::keyPressEvent(QKeyEvent* event) {
         if (!m_readOnly)
             replace(std::min(m_anchor, m_position), std::max(m_anchor, m_position), QStringLiteral("\n"), false);
         return;
-    case Qt::Key_Backspace:
-        if (m_readOnly || control)
+    case Qt::Key_Backspace:  // with Ctrl, back to the start of the word
+        if (m_readOnly)
             return;
         if (hasSelection())
             removeSelectedText();
         else if (m_position > 0)
-            replace(m_position - 1, m_position, QString(), false);
+            replace(control ? text_units::previousWordStart(m_text, m_position) : m_position - 1, m_position,
+                    QString(), false);
         return;
-    case Qt::Key_Delete:
-        if (m_readOnly || control)
+    case Qt::Key_Delete:  // with Ctrl, up to the start of the next word
+        if (m_readOnly)
             return;
         if (hasSelection())
             removeSelectedText();
         else if (m_position < n)
-            replace(m_position, m_position + 1, QString(), false);
+            replace(m_position, control ? text_units::nextWordStart(m_text, m_position) : m_position + 1, QString(),
+                    false);
         return;
     default:
         break;

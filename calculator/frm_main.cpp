@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
+#include <QWindow>
 #include <QTimer>
 
 #include "decimal.h"
@@ -134,26 +136,71 @@ void frmMain::Form_Load() {
         if (m_twips.toPixels(values[k]) < 1)
             values[k] = placement::kKeys[k].defaultTwips;
     }
-    move(m_twips.toPixels(values[0]), m_twips.toPixels(values[1]));
-    m_outerSize = QSize(m_twips.toPixels(values[2]), m_twips.toPixels(values[3]));
-    applyOuterSize();
+    m_storedOuter = QRect(m_twips.toPixels(values[0]), m_twips.toPixels(values[1]), m_twips.toPixels(values[2]),
+                          m_twips.toPixels(values[3]));
+    applyPlacement(QMargins());  // the frame is known only once the window is shown
 }
 
-// The stored size is the outer one, frame included where the desktop draws a
-// frame; the frame is known once the window is shown.
-void frmMain::applyOuterSize() {
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
-    resize(m_outerSize - frame);
+// What is stored is the outer rectangle, frame included where the desktop
+// draws one: it is restored as that same outer rectangle, so the window keeps
+// its size from run to run whatever frame the desktop gives it.
+void frmMain::applyPlacement(const QMargins& frame) {
+    const int caption = frame.top() > 0 ? frame.top() : style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QRect outer = m_storedOuter.translated(m_instance * caption, m_instance * caption);
+    const QScreen* screen = QGuiApplication::screenAt(outer.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const placement::Rect fitted = placement::fitInto({outer.x(), outer.y(), outer.width(), outer.height()},
+                                                          {area.x(), area.y(), area.width(), area.height()});
+        outer = QRect(fitted.left, fitted.top, fitted.width, fitted.height);
+    }
+    m_placedOuter = outer;
+    resize(outer.size().shrunkBy(frame).expandedTo(QSize(1, 1)));
+    move(outer.topLeft());  // a window's position is its frame's
+}
+
+QRect frmMain::outerGeometry() const {
+    // The window's own frame margins, asked afresh: a frame can change after
+    // the widget last looked (a maximized window loses its borders).
+    return windowHandle() && isVisible() ? windowHandle()->frameGeometry() : frameGeometry();
 }
 
 void frmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!m_outerSize.isEmpty())
-        QTimer::singleShot(0, this, [this] {
-            if (frameGeometry().size() != m_outerSize)
-                applyOuterSize();
-            m_outerSize = QSize();
-        });
+    if (m_placementSettled || m_frameWatch.isActive())
+        return;
+    // A desktop draws its frame after the window is mapped; until then the
+    // window stands as if it had none. The frame is looked for briefly; a
+    // desktop without frames (or a platform without windows) never gives one.
+    m_sinceShown.start();
+    m_frameWatch.setInterval(10);
+    connect(&m_frameWatch, &QTimer::timeout, this, &frmMain::watchFrame, Qt::UniqueConnection);
+    m_frameWatch.start();
+}
+
+void frmMain::watchFrame() {
+    constexpr qint64 kFrameWaitMs = 1000;  // a window manager frames a new window within milliseconds
+    constexpr qint64 kSettleWaitMs = 2000;
+    const qint64 elapsed = m_sinceShown.elapsed();
+    const bool noFrames = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (!m_frameApplied) {
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (!frame.isNull() && !isMaximized() && !isMinimized() && !isFullScreen()) {
+            m_frameApplied = true;
+            applyPlacement(frame);
+            return;
+        }
+        if (!noFrames && elapsed < kFrameWaitMs)
+            return;
+        m_frameApplied = true;  // no frame: the outer rectangle is the window's own
+    }
+    if (outerGeometry() != m_placedOuter && !noFrames && elapsed < kSettleWaitMs)
+        return;
+    m_frameWatch.stop();
+    m_placementSettled = true;
+    emit placementApplied();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -163,7 +210,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
             window->close();
     }
     if (!isMinimized()) {
-        const QRect outer = frameGeometry();
+        const QRect outer = outerGeometry();
         const int values[] = {outer.x(), outer.y(), outer.width(), outer.height()};
         for (size_t k = 0; k < std::size(placement::kKeys); ++k)
             m_rt.saveSetting(placement::kApp, placement::kSection, placement::kKeys[k].name,

@@ -11,6 +11,8 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QToolBar>
 
 #include <functional>
@@ -61,6 +63,15 @@ public:
     void mnuHelpSearch_Click();
     void mnuHelpAbout_Click();
 
+    // The how-manieth window of the user's running calculators this is, from
+    // 0: a later one opens offset by as many caption heights, so that it does
+    // not hide the others. Set before Show.
+    void setInstance(int index) { m_instance = index; }
+    // Whether the restored placement is in force: the window is shown, its
+    // frame (if the desktop draws one) is known, and the stored outer
+    // rectangle is applied with it.
+    bool placementSettled() const { return m_placementSettled; }
+
     bool commandRunning() const { return m_runner.busy(); }
     frmAbout* aboutDialog() const { return m_about; }
     QString statusText() const;
@@ -70,6 +81,7 @@ signals:
     // before the window got to show it is skipped.
     void statusShown(const QString& text);
     void commandFinished();
+    void placementApplied();
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // Form_Unload
@@ -87,7 +99,11 @@ private:
     void refreshToolbarIcons();
     void buildControls();
     void layoutClientArea();
-    void applyOuterSize();
+    // The stored outer rectangle, offset for a later instance and brought
+    // within the screen, applied over a frame of these margins.
+    void applyPlacement(const QMargins& frame);
+    void watchFrame();
+    QRect outerGeometry() const;
     void runCommand(std::function<void(Commands&)> command);
     void onCommandFinished();
     // Esc while a command runs.
@@ -106,7 +122,13 @@ private:
     BusyPointer m_busyPointer{this};
     QShortcut* m_stopShortcut = nullptr;
     bool m_loaded = false;
-    QSize m_outerSize;  // the outer size to keep once the frame is known
+    int m_instance = 0;
+    QRect m_storedOuter;      // as read on loading, in pixels
+    QRect m_placedOuter;      // where applyPlacement put it
+    bool m_frameApplied = false;
+    bool m_placementSettled = false;
+    QTimer m_frameWatch;      // until the desktop's frame is known and in force
+    QElapsedTimer m_sinceShown;
     frmAbout* m_about = nullptr;  // created on first use
 
     QList<QPixmap> imlIcons;

@@ -163,7 +163,7 @@ void frmMain::buildMenus() {
              {"mnuEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &frmMain::mnuEditCopy_Click},
              {"mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &frmMain::mnuEditPaste_Click}});
     addMenu("mnuHelp", "&Help",
-            {{"mnuHelpContents", "&Contents", {}, &frmMain::mnuHelpContents_Click},
+            {{"mnuHelpContents", "&Contents", QKeySequence(Qt::Key_F1), &frmMain::mnuHelpContents_Click},
              {"mnuHelpSearch", "&Search For Help On...", {}, &frmMain::mnuHelpSearch_Click},
              {"mnuHelpBar1", "-", {}, nullptr},
              {"mnuHelpAbout", "&About ordelin...", {}, &frmMain::mnuHelpAbout_Click}});

@@ -3,16 +3,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "frm_main.h"
 #include "large_pages.h"
 #include "qt_runtime.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -39,8 +44,28 @@ int printPaths(const QString& helpFile, const QString& icon) {
 // The one calculator window of the run.
 vantorel::frmMain* mainWindow = nullptr;
 
-void Main(vantorel::runtime::QtRuntime& rt) {
+// Which of the user's calculators running on this display this one is, from
+// 0: the first free of a few lock files, held as long as the program runs (a
+// lock left by a program that crashed is taken over).
+int takeInstanceSlot(std::unique_ptr<QLockFile>& held) {
+    constexpr int kSlots = 16;  // past that, the last place is shared
+    QString display = qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
+    display.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (int slot = 0; slot < kSlots; ++slot) {
+        auto lock = std::make_unique<QLockFile>(QDir::temp().filePath(
+            QStringLiteral("vantorel-%1-%2-%3.lock").arg(getuid()).arg(display).arg(slot)));
+        lock->setStaleLockTime(0);  // stale only when its program is gone, however old
+        if (lock->tryLock(0)) {
+            held = std::move(lock);
+            return slot;
+        }
+    }
+    return kSlots - 1;
+}
+
+void Main(vantorel::runtime::QtRuntime& rt, int instance) {
     mainWindow = new vantorel::frmMain(rt);
+    mainWindow->setInstance(instance);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     rt.setParentWindow(mainWindow);
     mainWindow->Show();
@@ -68,13 +93,15 @@ constexpr QtOption kQtOptions[] = {
     {"nograb", false}, {"dograb", false}, {"qmljsdebugger", true},
 };
 
-// Whether every argument is one of Qt's options (with its value, given as the
-// next argument or after "=").
-bool onlyQtOptions(int argc, char** argv) {
+// The first argument that is not one of Qt's options (with its value, given
+// as the next argument or after "="), or nullptr when all are; *missingValue
+// tells an option whose value is missing from one that is unknown.
+const char* firstForeignArgument(int argc, char** argv, bool* missingValue) {
+    *missingValue = false;
     for (int k = 1; k < argc; ++k) {
         std::string_view argument = argv[k];
         if (argument.size() < 2 || argument[0] != '-')
-            return false;
+            return argv[k];
         argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
         const size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
@@ -84,11 +111,49 @@ bool onlyQtOptions(int argc, char** argv) {
                 found = &option;
         }
         if (!found)
-            return false;
-        if (found->value && equals == std::string_view::npos && ++k >= argc)
-            return false;  // its value is missing
+            return argv[k];
+        if (found->value && equals == std::string_view::npos && ++k >= argc) {
+            *missingValue = true;
+            return argv[k - 1];
+        }
     }
-    return true;
+    return nullptr;
+}
+
+// Qt's messages while the application object connects to the display: kept
+// back, and shown once it has connected. Without a display Qt ends the
+// program with a fatal message and an abort; the program says so in one line
+// and exits 1 instead.
+std::vector<std::pair<QtMsgType, QString>> startupMessages;
+QtMessageHandler qtHandler = nullptr;
+
+void replayStartupMessages() {
+    for (const auto& [type, message] : startupMessages) {
+        const QMessageLogger log;
+        if (type == QtDebugMsg)
+            log.debug("%s", qPrintable(message));
+        else if (type == QtInfoMsg)
+            log.info("%s", qPrintable(message));
+        else if (type == QtWarningMsg)
+            log.warning("%s", qPrintable(message));
+        else
+            log.critical("%s", qPrintable(message));
+    }
+    startupMessages.clear();
+}
+
+void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        startupMessages.emplace_back(type, message);
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        std::fprintf(stderr, "vantorel: cannot connect to the display %s\n", display);
+    else
+        std::fputs("vantorel: cannot connect to a display (DISPLAY is not set)\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -113,12 +178,20 @@ int main(int argc, char** argv) {
         const QCoreApplication app(argc, argv);  // no display needed
         return printPaths(helpFilePath(), shippedFile(VANTOREL_ICON_FROM_PROGRAM));
     }
-    if (!onlyQtOptions(argc, argv)) {
-        std::fputs(kUsage, stderr);
+    bool missingValue = false;
+    if (const char* foreign = firstForeignArgument(argc, argv, &missingValue)) {
+        const char* format = missingValue        ? "vantorel: option '%s' needs a value\n"
+                             : foreign[0] == '-' ? "vantorel: unknown option '%s'\n"
+                                                 : "vantorel: unexpected argument '%s' (the program opens no files)\n";
+        std::fprintf(stderr, format, foreign);
+        std::fputs("Try 'vantorel --help' for more information.\n", stderr);
         return 2;
     }
     vantorel::runtime::preferLargePages(argv);
+    qtHandler = qInstallMessageHandler(startupMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
+    replayStartupMessages();
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
 
@@ -128,7 +201,8 @@ int main(int argc, char** argv) {
     info.revision = VANTOREL_VERSION_PATCH;
     info.helpFile = helpFilePath().toStdString();
     vantorel::runtime::QtRuntime rt(info);
-    Main(rt);
+    std::unique_ptr<QLockFile> instanceLock;
+    Main(rt, takeInstanceSlot(instanceLock));
     const int status = app.exec();
     // The window is closed and its placement saved. A calculation still
     // running has no one to show its result to: end the program without

@@ -1,5 +1,6 @@
 #include "placement.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -17,6 +18,14 @@ double readValue(const std::string& text, double defaultTwips) {
     if (error != std::errc() || stop != end || !std::isfinite(value))
         return defaultTwips;
     return value;
+}
+
+Rect fitInto(Rect outer, const Rect& area) {
+    outer.width = std::min(outer.width, area.width);
+    outer.height = std::min(outer.height, area.height);
+    outer.left = std::clamp(outer.left, area.left, area.left + area.width - outer.width);
+    outer.top = std::clamp(outer.top, area.top, area.top + area.height - outer.height);
+    return outer;
 }
 
 }  // namespace vantorel::placement

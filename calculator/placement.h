@@ -20,4 +20,15 @@ inline constexpr Key kKeys[] = {{"MainLeft", 1000}, {"MainTop", 360}, {"MainWidt
 // came from outside and is ignored.
 double readValue(const std::string& text, double defaultTwips);
 
+// A rectangle in pixels.
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The window's outer rectangle brought within a screen's available area: no
+// wider or higher than the area, and moved in by as much as it sticks out on
+// any side. A rectangle already inside stays as it is.
+Rect fitInto(Rect outer, const Rect& area);
+
 }  // namespace vantorel::placement

@@ -70,6 +70,10 @@ TEST_F(About, TextsAndLayout) {
     EXPECT_TRUE(about.findChild<QLabel*>("lblDisclaimer")->text().startsWith("Warning: This Software is absolutely free! "));
     EXPECT_EQ(about.findChild<QPushButton*>("cmdSysInfo")->text(), "&System Info...");
     EXPECT_TRUE(about.findChild<QPushButton*>("cmdOK")->isDefault());
+    // Black on the light dialog (on a dark one the palette's text colour: styles_test).
+    ASSERT_GE(about.palette().color(QPalette::Window).lightness(), 128);
+    for (const char* name : {"lblTitle", "lblDescription", "lblDisclaimer"})
+        EXPECT_EQ(about.findChild<QLabel*>(name)->palette().color(QPalette::WindowText), Qt::black) << name;
     // 5655 x 3630 and 4245, 2625, 1260 x 345 twips, in pixels at 96 DPI.
     EXPECT_EQ(about.size(), QSize(377, 242));
     EXPECT_EQ(about.findChild<QWidget*>("cmdOK")->geometry(), QRect(283, 175, 84, 23));

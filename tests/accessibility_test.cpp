@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <map>
@@ -165,6 +166,65 @@ TEST_F(Accessibility, ALongNumberIsReadInRanges) {
     EXPECT_GT(end, 5'000'000);
     EXPECT_LT(row.size(), 200);  // one row of the field's width
     EXPECT_EQ(row.size(), end - start);
+    // Each unit at the end, where a reader's question once never returned.
+    QElapsedTimer clock;
+    clock.start();
+    for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                QAccessible::ParagraphBoundary, QAccessible::LineBoundary}) {
+        text->textAtOffset(10'000'000, boundary, &start, &end);
+        EXPECT_EQ(end, 10'000'000) << boundary;
+        text->textBeforeOffset(10'000'000, boundary, &start, &end);
+        text->textAfterOffset(10'000'000, boundary, &start, &end);
+        EXPECT_EQ(start, 10'000'000) << boundary;
+    }
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// What a screen reader asks as it reads and moves: at every offset from 0 to
+// the length, for every kind of unit, the unit there, before and after it are
+// neighbours, each holds its text, and the attribute run covers the offset (a
+// reader reads a field run by run: an empty run lost the last character).
+TEST_F(Accessibility, EveryUnitIsAnsweredAtEveryOffset) {
+    const QAccessible::TextBoundaryType boundaries[] = {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                                        QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
+                                                        QAccessible::LineBoundary, QAccessible::NoBoundary};
+    BigTextEdit* result = field("result");
+    QAccessibleTextInterface* text = of(result)->textInterface();
+    for (const char* value : {"Result", "12352.5", "", "1. 2\n\n34 5", "7777777777777777777777777777777777777777777777777777777777777777777777"}) {
+        result->setPlainText(QString::fromUtf8(value));
+        const int count = text->characterCount();
+        for (int offset = 0; offset <= count; ++offset) {
+            const std::string where = '"' + std::string(value) + "\" at " + std::to_string(offset);
+            int start = -1, end = -1;
+            EXPECT_EQ(text->attributes(offset, &start, &end), QString()) << where;
+            EXPECT_TRUE(start == 0 && end == count) << where << ": attribute run " << start << ".." << end;
+            for (const QAccessible::TextBoundaryType boundary : boundaries) {
+                const std::string what = where + ", boundary " + std::to_string(boundary);
+                const QString at = text->textAtOffset(offset, boundary, &start, &end);
+                EXPECT_EQ(at, text->text(start, end)) << what;
+                if (offset < count)
+                    EXPECT_TRUE(start <= offset && offset < end) << what << ": " << start << ".." << end;
+                else
+                    EXPECT_TRUE(end == count && start <= end) << what << ": " << start << ".." << end;
+                const int atStart = start, atEnd = end;
+                const QString before = text->textBeforeOffset(offset, boundary, &start, &end);
+                EXPECT_EQ(before, text->text(start, end)) << what;
+                EXPECT_EQ(end, atStart) << what << ": before";
+                const QString after = text->textAfterOffset(offset, boundary, &start, &end);
+                EXPECT_EQ(after, text->text(start, end)) << what;
+                EXPECT_EQ(start, atEnd) << what << ": after";
+            }
+        }
+    }
+    // A reader's whole text, run by run and character by character.
+    result->setPlainText(QStringLiteral("12352.5"));
+    QString read;
+    for (int offset = 0, start = 0, end = 0; offset < text->characterCount(); offset = end) {
+        text->attributes(offset, &start, &end);
+        ASSERT_GT(end, offset);
+        read += text->text(offset, end);
+    }
+    EXPECT_EQ(read, "12352.5");
 }
 
 TEST_F(Accessibility, ChangesAndCaretMovesAreAnnounced) {

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Walks the running calculator's accessibility tree through AT-SPI, as a
-screen reader does: every control that shows has a name, and each number
-field reads, edits and moves its caret as text.
+screen reader does: every control that shows has a name, each number field
+reads, edits and moves its caret as text, reads whole run by run as Orca
+reads it, and answers every boundary type at every offset (a question that
+never returns fails on the timeout instead of hanging the check).
 
     atspi_check.py    (needs a session bus with the AT-SPI registry and a
                        running vantorel started with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
@@ -10,6 +12,16 @@ import sys
 import time
 
 import pyatspi
+
+BOUNDARIES = {
+    "char": pyatspi.TEXT_BOUNDARY_CHAR,
+    "word start": pyatspi.TEXT_BOUNDARY_WORD_START,
+    "word end": pyatspi.TEXT_BOUNDARY_WORD_END,
+    "sentence start": pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+    "sentence end": pyatspi.TEXT_BOUNDARY_SENTENCE_END,
+    "line start": pyatspi.TEXT_BOUNDARY_LINE_START,
+    "line end": pyatspi.TEXT_BOUNDARY_LINE_END,
+}
 
 NAMED_ROLES = {"push button", "text", "label", "image", "tool bar", "menu item", "scroll bar", "menu bar"}
 
@@ -31,7 +43,58 @@ def nodes(node):
             yield from nodes(child)
 
 
+def read_by_runs(text):
+    """The text as a reader takes it: attribute run after attribute run."""
+    count = text.characterCount
+    read, offset = "", 0
+    while offset < count:
+        _, start, end = text.getAttributeRun(offset, False)
+        if end <= offset:
+            return read + f"<run {start}..{end} at {offset}>"
+        read += text.getText(offset, end)
+        offset = end
+    return read
+
+
+def boundary_failures(name, text):
+    """Every boundary type at every offset from 0 to the length: each answer
+    comes back, holds its text, and the units before, at and after it meet."""
+    failures = []
+    count = text.characterCount
+    whole = text.getText(0, -1)
+    for label, boundary in BOUNDARIES.items():
+        for offset in range(count + 1):
+            where = f"{name} {whole!r}, {label} at {offset}"
+            try:
+                at = text.getTextAtOffset(offset, boundary)
+                before = text.getTextBeforeOffset(offset, boundary)
+                after = text.getTextAfterOffset(offset, boundary)
+            except Exception as error:  # a timeout: the window stopped answering
+                failures.append(f"{where}: {error}")
+                return failures
+            for kind, (piece, start, end) in (("at", at), ("before", before), ("after", after)):
+                if not 0 <= start <= end <= count or piece != whole[start:end]:
+                    failures.append(f"{where}: {kind} gives {piece!r} at {start}..{end}")
+            _, start, end = at
+            if start > offset or (offset < count and end <= offset):
+                failures.append(f"{where}: the unit {start}..{end} does not hold the offset")
+    # Paragraphs are asked by granularity, which Qt 6.4's bridge does not
+    # offer (it answers the first question with an error); the accessibility
+    # test asks for them through Qt's own interface.
+    for offset in range(count + 1):
+        try:
+            unit = text.getStringAtOffset(offset, pyatspi.TEXT_GRANULARITY_PARAGRAPH)
+        except Exception as error:
+            if offset > 0:
+                failures.append(f"{name} {whole!r}, paragraph at {offset}: {error}")
+            break
+        if unit.content != whole[unit.startOffset:unit.endOffset]:
+            failures.append(f"{name} {whole!r}, paragraph at {offset}: {unit.content!r}")
+    return failures
+
+
 def main():
+    pyatspi.setTimeout(5000, 15000)
     app = find_application("Vantorel")
     failures = []
     texts = {}
@@ -50,6 +113,9 @@ def main():
         text = field.queryText()
         if text.getText(0, -1) != name or text.characterCount != len(name) or text.caretOffset != 0:
             failures.append(f"{name} reads {text.getText(0, -1)!r}, caret {text.caretOffset}")
+        if read_by_runs(text) != name:
+            failures.append(f"{name} reads {read_by_runs(text)!r} run by run")
+        failures += boundary_failures(name, text)
     field1 = texts.get("Field1")
     if field1 is not None:
         field1.queryEditableText().setTextContents("123456789")
@@ -58,6 +124,16 @@ def main():
         time.sleep(0.2)
         if text.getText(2, 5) != "345" or text.caretOffset != 4:
             failures.append(f"Field1 after editing reads {text.getText(0, -1)!r}, caret {text.caretOffset}")
+    result = texts.get("Result")
+    if result is not None:
+        # A result with a point, and a long one that wraps over several rows.
+        for value in ("12352.5", "1. 2\n\n34 5", "9" * 150 + ".25"):
+            result.queryEditableText().setTextContents(value)
+            time.sleep(0.2)
+            text = result.queryText()
+            if read_by_runs(text) != value:
+                failures.append(f"Result holding {value!r} reads {read_by_runs(text)!r} run by run")
+            failures += boundary_failures("Result", text)
     for failure in failures:
         print("FAILED:", failure)
     print(f"{len(texts)} text fields, {sum(1 for _ in nodes(app))} accessible objects walked")

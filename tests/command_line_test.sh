@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The programs' command lines: --help and --version answer without a display
-# and exit 0; an option neither the program nor Qt knows gives the usage line
-# and status 2; vantorel-calc reads a field from a pipe, its own output too. The program in the build tree finds its help and icon from
+# and exit 0; an option neither the program nor Qt knows is named, with a
+# pointer to --help, and status 2; without a display the window says so in
+# one line and exits 1; vantorel-calc reads a field from a pipe, its own output too. The program in the build tree finds its help and icon from
 # its own folder, as an installed one does, with no path of the machine that
 # built it inside.
 #   command_line_test.sh VANTOREL VANTOREL_CALC SOURCE_DIR BUILD_DIR
@@ -24,9 +25,14 @@ check() {  # check DESCRIPTION EXPECTED_STATUS EXPECTED_OUTPUT_PATTERN COMMAND..
 }
 check "vantorel --help" 0 '^Usage: vantorel \[--help\]' "$vantorel" --help
 check "vantorel --version" 0 '^vantorel [0-9]+\.[0-9]+\.[0-9]+$' "$vantorel" --version
-check "vantorel --nonsense" 2 '^Usage: vantorel' "$vantorel" --nonsense
-check "vantorel -style without its value" 2 '^Usage: vantorel' "$vantorel" -style
-check "vantorel a file name" 2 '^Usage: vantorel' "$vantorel" numbers.txt
+try_help=$'\nTry \'vantorel --help\' for more information.$'
+check "vantorel --nonsense" 2 "^vantorel: unknown option '--nonsense'$try_help" "$vantorel" --nonsense
+check "vantorel, a Qt option and an unknown one" 2 "^vantorel: unknown option '-x'$try_help" "$vantorel" -style Fusion -x
+check "vantorel -style without its value" 2 "^vantorel: option '-style' needs a value$try_help" "$vantorel" -style
+check "vantorel a file name" 2 "^vantorel: unexpected argument 'numbers.txt'.*$try_help" "$vantorel" numbers.txt
+check "vantorel without a display" 1 '^vantorel: cannot connect to a display \(DISPLAY is not set\)$' "$vantorel"
+check "vantorel with a display that is not there" 1 '^vantorel: cannot connect to the display :4242$' \
+  DISPLAY=:4242 "$vantorel"
 check "vantorel-calc --help" 0 '^usage: vantorel-calc add\|sub\|mul\|div\|pow' "$calc" --help
 check "vantorel-calc --version" 0 '^vantorel-calc [0-9]+\.[0-9]+\.[0-9]+ \((avx512|avx2|generic) kernels\)$' "$calc" --version
 check "vantorel-calc --version, kernels capped" 0 '^vantorel-calc [0-9.]+ \(generic kernels\)$' \

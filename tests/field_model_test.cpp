@@ -2,12 +2,15 @@
 // undo history, as plain tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "edit_history.h"
 #include "row_layout.h"
+#include "text_units.h"
 
 namespace vantorel {
 namespace {
@@ -184,6 +187,97 @@ TEST(EditHistory, UndoesAndRedoesAsATextBoxDoes) {
         EXPECT_EQ(history.canUndo(), c.canUndo) << c.name;
         EXPECT_EQ(history.canRedo(), c.canRedo) << c.name;
     }
+}
+
+// The word stops of Ctrl+Right and Ctrl+Left: every stop from the start
+// rightwards and from the end leftwards.
+TEST(TextUnits, WordStopsAreRunsOfDigitsOrOfOtherCharacters) {
+    struct Case {
+        const char* text;
+        std::vector<qsizetype> right, left;
+    };
+    const Case cases[] = {
+        {"", {}, {}},
+        {"12352.5", {5, 6, 7}, {6, 5, 0}},
+        {"Result", {6}, {0}},
+        {"12  34", {4, 6}, {4, 0}},
+        {"  7", {2, 3}, {2, 0}},
+        {"7  ", {3}, {0}},
+        {"1,000.25", {1, 2, 5, 6, 8}, {6, 5, 2, 1, 0}},
+        {"12\n34", {3, 5}, {3, 0}},
+        {"ab12-3", {2, 4, 5, 6}, {5, 4, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        std::vector<qsizetype> right, left;
+        for (qsizetype at = 0; at < text.size();)
+            right.push_back(at = text_units::nextWordStart(text, at));
+        for (qsizetype at = text.size(); at > 0;)
+            left.push_back(at = text_units::previousWordStart(text, at));
+        EXPECT_EQ(right, c.right) << '"' << c.text << '"';
+        EXPECT_EQ(left, c.left) << '"' << c.text << '"';
+    }
+}
+
+// Each unit a reader asks for, at every offset: the units tile the text, each
+// holds its offset, and the end of the text answers with the unit that ends
+// there. The expected units are written as the text cut by '|'.
+TEST(TextUnits, UnitsTileTheTextAndHoldTheirOffset) {
+    using Around = text_units::Range (*)(QStringView, qsizetype);
+    struct Case {
+        const char* name;
+        Around around;
+        const char* cut;
+    };
+    const Case cases[] = {
+        {"words of a number", text_units::wordAround, "12352|.|5"},
+        {"a word with its white space", text_units::wordAround, "  |12 |34"},
+        {"words over a line break", text_units::wordAround, "Result\n|7"},
+        {"one word", text_units::wordAround, "Result"},
+        {"a number is one sentence", text_units::sentenceAround, "12352.5"},
+        {"sentences", text_units::sentenceAround, "Not a number. |Try again!  |Or not"},
+        {"a line break ends a sentence", text_units::sentenceAround, "1. |2\n|3"},
+        {"paragraphs", text_units::paragraphAround, "12\n|\n|34. 5"},
+        {"a final line break", text_units::paragraphAround, "12\n|"},
+        {"an empty text", text_units::paragraphAround, ""},
+    };
+    for (const Case& c : cases) {
+        const QString cut = QString::fromUtf8(c.cut);
+        QString text = cut;
+        text.remove(QLatin1Char('|'));
+        std::vector<text_units::Range> expected;
+        qsizetype start = 0;
+        for (const QString& piece : cut.split(QLatin1Char('|'))) {
+            expected.emplace_back(start, start + piece.size());
+            start += piece.size();
+        }
+        for (qsizetype at = 0; at <= text.size(); ++at) {
+            // The unit that holds at; at the end the last one (empty after a line break).
+            auto unit = std::find_if(expected.begin(), expected.end(),
+                                     [at](const text_units::Range& r) { return r.first <= at && at < r.second; });
+            text_units::Range want = unit != expected.end() ? *unit : expected.back();
+            if (at == text.size() && (text.isEmpty() || text.endsWith(QLatin1Char('\n'))))
+                want = {at, at};
+            EXPECT_EQ(c.around(text, at), want) << c.name << " at " << at;
+        }
+    }
+}
+
+// Ten million digits: every unit at the start, the middle and the end in well
+// under a second (a screen reader asks as the caret moves).
+TEST(TextUnits, ATenMillionDigitNumberIsAnsweredInBoundedTime) {
+    QString digits(10'000'000, QLatin1Char('4'));
+    digits[5'000'000] = QLatin1Char('.');
+    const auto begin = std::chrono::steady_clock::now();
+    for (const qsizetype at : {qsizetype{0}, qsizetype{5'000'000}, digits.size() - 1, digits.size()}) {
+        EXPECT_EQ(text_units::paragraphAround(digits, at), text_units::Range(0, digits.size()));
+        EXPECT_EQ(text_units::sentenceAround(digits, at), text_units::Range(0, digits.size()));
+        const text_units::Range word = text_units::wordAround(digits, at);
+        EXPECT_TRUE(word.first <= std::min(at, digits.size() - 1) && std::min(at, digits.size() - 1) < word.second);
+    }
+    EXPECT_EQ(text_units::nextWordStart(digits, 0), 5'000'000);
+    EXPECT_EQ(text_units::previousWordStart(digits, digits.size()), 5'000'001);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
 }
 
 }  // namespace

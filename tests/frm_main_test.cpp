@@ -18,6 +18,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
+#include <QStyle>
 
 #include <cmath>
 #include <cstdio>
@@ -148,7 +150,7 @@ TEST_F(Window, ToolbarAndMenus) {
     const Item items[] = {
         {"mnuFileExit", "E&xit", ""},       {"mnuEditCut", "Cu&t", "Ctrl+X"},
         {"mnuEditCopy", "&Copy", "Ctrl+C"}, {"mnuEditPaste", "&Paste", "Ctrl+V"},
-        {"mnuHelpContents", "&Contents", ""}, {"mnuHelpSearch", "&Search For Help On...", ""},
+        {"mnuHelpContents", "&Contents", "F1"}, {"mnuHelpSearch", "&Search For Help On...", ""},
         {"mnuHelpAbout", "&About ordelin...", ""},
     };
     for (const Item& item : items) {
@@ -169,6 +171,7 @@ TEST_F(Window, PlacementFirstRunSavedAndGarbage) {
     EXPECT_EQ(window->frameGeometry(), QRect(67, 24, 538, 515));
 
     window->move(100, 50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == QPoint(100, 50); }));
     window->close();
     EXPECT_EQ(setting("MainLeft"), "1500");
     EXPECT_EQ(setting("MainTop"), "750");
@@ -181,6 +184,84 @@ TEST_F(Window, PlacementFirstRunSavedAndGarbage) {
     window.reset();
     open();
     EXPECT_EQ(window->frameGeometry(), QRect(200, 40, 538, 400));
+}
+
+// The outer rectangle, frame included, as the window manager has it (the
+// window itself where there is none).
+QRect outer(QWidget* window) { return window->windowHandle()->frameGeometry(); }
+
+QRect available(QWidget* window) { return window->screen()->availableGeometry(); }
+
+// Resized, closed and started again three times with the settings it left:
+// the same outer rectangle each time, so the same inner size (a frame added at
+// every start made the window grow).
+TEST_F(Window, PlacementKeepsItsSizeFromRunToRun) {
+    window->resize(500, 420);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(500, 420); }));
+    const QRect closedAt = outer(window.get());
+    window->close();
+    for (int run = 1; run <= 3; ++run) {
+        window.reset();
+        open();
+        EXPECT_EQ(outer(window.get()), closedAt) << "run " << run;
+        EXPECT_EQ(window->size(), QSize(500, 420)) << "run " << run;
+        window->close();
+    }
+    EXPECT_EQ(setting("MainWidth"), std::to_string(closedAt.width() * 15));
+}
+
+// Stored rectangles that do not fit the screen open within its available
+// area: larger than it (491505 twips is 32767 pixels), or off it altogether.
+TEST_F(Window, PlacementOutsideTheScreenOpensWithinIt) {
+    struct Case {
+        const char* name;
+        const char* left;
+        const char* top;
+        const char* width;
+        const char* height;
+    };
+    const Case cases[] = {
+        {"491505 twips square", "1000", "360", "491505", "491505"},
+        {"far off to the right and below", "999999", "999999", "8070", "7725"},
+        {"above and left of the screen", "-30000", "-30000", "8070", "7725"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [key, value] : {std::pair{"MainLeft", c.left}, std::pair{"MainTop", c.top},
+                                         std::pair{"MainWidth", c.width}, std::pair{"MainHeight", c.height}})
+            rt.saveSetting("Vantorel", "Settings", key, value);
+        window.reset();
+        open();
+        EXPECT_TRUE(available(window.get()).contains(outer(window.get())))
+            << c.name << ": " << outer(window.get()).x() << ", " << outer(window.get()).y() << ", "
+            << outer(window.get()).width() << " x " << outer(window.get()).height();
+    }
+}
+
+// Closed maximized: the maximized outer rectangle is stored (the state is
+// not), and the next run opens with it, within the screen.
+TEST_F(Window, PlacementClosedMaximizedReopensWithinTheScreen) {
+    window->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized() && outer(window.get()).width() > 538; }));
+    QTest::qWait(50);
+    window->close();
+    window.reset();
+    open();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_TRUE(available(window.get()).contains(outer(window.get())));
+    EXPECT_GT(outer(window.get()).width(), 538);
+}
+
+// A second calculator opens one caption height down and right of the first.
+TEST_F(Window, ASecondInstanceOpensOffsetByTheCaption) {
+    frmMain second(rt);
+    second.setInstance(1);
+    second.Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.placementSettled(); }, 5000));
+    const int frameTop = second.geometry().top() - outer(&second).top();
+    const int caption = frameTop > 0 ? frameTop : second.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    EXPECT_GT(caption, 0);
+    EXPECT_EQ(outer(&second).topLeft() - outer(window.get()).topLeft(), QPoint(caption, caption));
+    EXPECT_EQ(outer(&second).size(), outer(window.get()).size());
 }
 
 TEST_F(Window, MinimisedCloseStoresNothing) {
@@ -309,7 +390,7 @@ TEST_F(Window, FieldContextMenuOffersTheEditCommands) {
 
 TEST_F(Window, HelpWithoutAHelpFile) {
     rt.app().helpFile.clear();
-    window->mnuHelpContents_Click();
+    QTest::keyClick(field("zahl1"), Qt::Key_F1);  // F1 from a field is Help > Contents
     window->mnuHelpSearch_Click();
     const ScriptedRuntime::Message noHelp{
         "Unable to display Help Contents. There is no Help associated with this project.", 64, "Vantorel"};

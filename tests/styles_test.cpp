@@ -1,11 +1,17 @@
-// The window under other styles, a dark palette and a scaled screen: each
+// The windows under other styles, a dark palette and a scaled screen: each
 // picture button shows its whole picture in its designed face (the button
-// less a one-pixel border), sharp at the screen's scale, and the toolbar's
-// glyphs stay visible on a dark toolbar. Run at scale 1 and, by CTest, with
-// QT_SCALE_FACTOR=2.
+// less a one-pixel border), sharp at the screen's scale, the toolbar's
+// glyphs stay visible on a dark toolbar, and every text of every window (the
+// calculator, About, the help) stands out from what it is drawn on. Run at
+// scale 1 and, by CTest, with QT_SCALE_FACTOR=2.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTextBrowser>
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
@@ -13,8 +19,14 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <map>
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 
+#include "big_text_edit.h"
+#include "frm_about.h"
 #include "frm_main.h"
 #include "scripted_runtime.h"
 
@@ -29,6 +41,8 @@ QPalette darkPalette() {
     dark.setColor(QPalette::Text, QColor(230, 230, 230));
     dark.setColor(QPalette::Button, QColor(60, 60, 64));
     dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(21, 83, 158));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
     return dark;
 }
 
@@ -110,6 +124,83 @@ TEST_P(Styles, ToolbarGlyphsStayVisibleOnADarkToolbar) {
             EXPECT_EQ(lost, 0) << key << ' ' << size << ": pixels that vanish on the toolbar";
         }
     }
+}
+
+// WCAG's contrast ratio of two colours, 1 (the same) to 21 (black on white).
+double contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every text a window shows, as drawn: the ink that stands out most from the
+// commonest colour of the control (its background) must stand out by WCAG's
+// 4.5 to 1 for text. Black on a dark grey is about 1.5.
+void expectReadable(QWidget* window, const std::string& which) {
+    int checked = 0;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisible())
+            continue;
+        QWidget* surface = nullptr;
+        if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty())
+            surface = label;
+        else if (auto* button = qobject_cast<QAbstractButton*>(control); button && !button->text().isEmpty() &&
+                                                                        button->icon().isNull())
+            surface = button;
+        else if (auto* field = qobject_cast<BigTextEdit*>(control); field && !field->toPlainText().isEmpty())
+            surface = field->viewport();
+        else if (auto* browser = qobject_cast<QTextBrowser*>(control); browser && !browser->toPlainText().isEmpty())
+            surface = browser->viewport();
+        else if (auto* list = qobject_cast<QListWidget*>(control); list && list->count() > 0)
+            surface = list->viewport();
+        else if (qobject_cast<QMenuBar*>(control))
+            surface = control;
+        if (!surface)
+            continue;
+        const QImage shot = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y)];
+        const QRgb background =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        double best = 1;
+        for (const auto& [colour, count] : counts)
+            best = std::max(best, contrast(colour, background));
+        EXPECT_GE(best, 4.5) << which << ": " << control->metaObject()->className() << ' '
+                             << control->objectName().toStdString() << " reads at " << best << " to 1";
+        ++checked;
+    }
+    EXPECT_GT(checked, 1) << which;
+}
+
+TEST_P(Styles, EveryWindowsTextsAreReadable) {
+    expectReadable(window.get(), "the calculator");
+
+    frmAbout about(rt, "", window.get());
+    about.Form_Load();
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    expectReadable(&about, "About");
+    about.close();
+
+    rt.app().helpFile = VANTOREL_HELP_FILE;
+    window->mnuHelpContents_Click();
+    QWidget* help = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "helpWindow" && top->isVisible())
+            help = top;
+    }
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    expectReadable(help, "the help");
+    help->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(DarkPalette, Styles, ::testing::Values("Fusion", "Windows"));

@@ -61,7 +61,7 @@ TEST(BrokenSettings, TheWindowOpensAtItsDefaultsAndClosesCleanly) {
             frmMain window(rt);
             window.Show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            QTest::qWait(20);  // the outer size is settled once the frame is known
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.placementSettled(); }, 5000));
             // The defaults, 1000, 360, 8070 x 7725 twips, in pixels at 96 DPI.
             EXPECT_EQ(window.frameGeometry(), QRect(67, 24, 538, 515)) << c.name;
             window.close();  // saving may fail; nothing is shown

@@ -1,4 +1,5 @@
-// The calculator window on the offscreen platform, driven as a user drives
+// The calculator window on the offscreen platform (or under a window
+// manager, as tests/window_manager_test.sh runs it), driven as a user drives
 // it, with a scripted runtime standing in for message and input boxes: the
 // fixture the window's tests share.
 #pragma once
@@ -29,6 +30,9 @@ protected:
         window = std::make_unique<frmMain>(rt);
         window->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Under a window manager the stored placement is applied again once
+        // the frame is known: a test moves the window after that.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->placementSettled(); }, 5000));
         QApplication::setActiveWindow(window.get());
     }
 
