@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,14 +47,19 @@ vantorel::frmMain* mainWindow = nullptr;
 
 // Which of the user's calculators running on this display this one is, from
 // 0: the first free of a few lock files, held as long as the program runs (a
-// lock left by a program that crashed is taken over).
+// lock left by a program that crashed is taken over). They live in the user's
+// own runtime folder (XDG_RUNTIME_DIR, which Qt makes private where it is
+// missing), where no other user can take or plant one.
 int takeInstanceSlot(std::unique_ptr<QLockFile>& held) {
     constexpr int kSlots = 16;  // past that, the last place is shared
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return 0;
     QString display = qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
     display.replace(QLatin1Char('/'), QLatin1Char('_'));
     for (int slot = 0; slot < kSlots; ++slot) {
-        auto lock = std::make_unique<QLockFile>(QDir::temp().filePath(
-            QStringLiteral("vantorel-%1-%2-%3.lock").arg(getuid()).arg(display).arg(slot)));
+        auto lock = std::make_unique<QLockFile>(
+            QDir(folder).filePath(QStringLiteral("vantorel-%1-%2.lock").arg(display).arg(slot)));
         lock->setStaleLockTime(0);  // stale only when its program is gone, however old
         if (lock->tryLock(0)) {
             held = std::move(lock);
