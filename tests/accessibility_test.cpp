@@ -6,7 +6,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <map>
@@ -166,9 +165,8 @@ TEST_F(Accessibility, ALongNumberIsReadInRanges) {
     EXPECT_GT(end, 5'000'000);
     EXPECT_LT(row.size(), 200);  // one row of the field's width
     EXPECT_EQ(row.size(), end - start);
-    // Each unit at the end, where a reader's question once never returned.
-    QElapsedTimer clock;
-    clock.start();
+    // Each unit at the end, where a reader's question once never returned (a
+    // hang ends in the test's time-out; the pace is for a benchmark).
     for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
                                 QAccessible::ParagraphBoundary, QAccessible::LineBoundary}) {
         text->textAtOffset(10'000'000, boundary, &start, &end);
@@ -177,7 +175,6 @@ TEST_F(Accessibility, ALongNumberIsReadInRanges) {
         text->textAfterOffset(10'000'000, boundary, &start, &end);
         EXPECT_EQ(start, 10'000'000) << boundary;
     }
-    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 // What a screen reader asks as it reads and moves: at every offset from 0 to

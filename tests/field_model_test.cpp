@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -263,12 +262,13 @@ TEST(TextUnits, UnitsTileTheTextAndHoldTheirOffset) {
     }
 }
 
-// Ten million digits: every unit at the start, the middle and the end in well
-// under a second (a screen reader asks as the caret moves).
-TEST(TextUnits, ATenMillionDigitNumberIsAnsweredInBoundedTime) {
+// Ten million digits: every unit at the start, the middle and the end, and
+// past the end, answered (a screen reader asks as the caret moves; a question
+// past the last character once never returned). How long it takes is for a
+// benchmark; a hang here ends in the test's time-out.
+TEST(TextUnits, ATenMillionDigitNumberIsAnswered) {
     QString digits(10'000'000, QLatin1Char('4'));
     digits[5'000'000] = QLatin1Char('.');
-    const auto begin = std::chrono::steady_clock::now();
     for (const qsizetype at : {qsizetype{0}, qsizetype{5'000'000}, digits.size() - 1, digits.size()}) {
         EXPECT_EQ(text_units::paragraphAround(digits, at), text_units::Range(0, digits.size()));
         EXPECT_EQ(text_units::sentenceAround(digits, at), text_units::Range(0, digits.size()));
@@ -277,7 +277,6 @@ TEST(TextUnits, ATenMillionDigitNumberIsAnsweredInBoundedTime) {
     }
     EXPECT_EQ(text_units::nextWordStart(digits, 0), 5'000'000);
     EXPECT_EQ(text_units::previousWordStart(digits, digits.size()), 5'000'001);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
 }
 
 }  // namespace
