@@ -212,25 +212,17 @@ void PreparedFactor::multiply(Limb* rp, const Limb* up, size_t un) {
         return;
     }
     // Pieces of up that fill transforms of the piece length with the factor,
-    // each product put in at its place: its low vn limbs added to the top of
-    // the product so far, the rest (with the carry) written fresh.
+    // each product put in at its place: written fresh above the product so
+    // far, its low vn limbs added to that product's top.
     const size_t piece = m_pieceLength - vn + 1;
     std::vector<Limb> partial(piece + vn);
     for (size_t offset = 0; offset < un; offset += piece) {
         const size_t length = std::min(piece, un - offset);
         multiplyOnce(partial.data(), up + offset, length, m_pieceLength);
-        if (offset == 0) {
-            std::copy(partial.begin(), partial.begin() + static_cast<std::ptrdiff_t>(length + vn), rp);
-            continue;
-        }
-        Limb carry = 0;
-        for (size_t k = 0; k < length + vn; ++k) {
-            const Limb sum = (k < vn ? rp[offset + k] : 0) + partial[k] + carry;
-            carry = sum >= kBase;
-            rp[offset + k] = sum - carry * kBase;
-        }
-        // The whole product fits un + vn limbs, so nothing carries out of the top.
-        assert(carry == 0);
+        const size_t overlap = offset == 0 ? 0 : vn;
+        std::copy(partial.begin() + static_cast<std::ptrdiff_t>(overlap),
+                  partial.begin() + static_cast<std::ptrdiff_t>(length + vn), rp + offset + overlap);
+        addInto(rp + offset, length + vn, partial.data(), overlap);
     }
 }
 

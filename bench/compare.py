@@ -71,12 +71,12 @@ def run(command, limit, stdin=None, env=None):
     return time.perf_counter() - start, done.stdout.decode(), done.stderr.decode()
 
 
-def best(command, limit, repeats, stdin_text=None, env=None):
-    """The best of several runs: `repeats`, ten for runs under 0.1 s (where a
-    millisecond of noise weighs), one when a run takes long."""
+def best(command, limit, stdin_text=None, env=None):
+    """One run, or the best of ten when the first is under 0.1 s (where a
+    millisecond of noise weighs)."""
     times = []
     out = err = None
-    while len(times) < (repeats if not times or times[0] >= 0.1 else max(repeats, 10)):
+    while len(times) < (1 if not times or times[0] >= 0.1 else 10):
         stdin = None
         if stdin_text is not None:
             stdin = tempfile.TemporaryFile()
@@ -86,8 +86,6 @@ def best(command, limit, repeats, stdin_text=None, env=None):
         if seconds is None:
             return None, None, None
         times.append(seconds)
-        if seconds > 2:
-            break
     return min(times), out, err
 
 
@@ -98,7 +96,6 @@ class Bench:
         if kernels:
             self.calc_env["VANTOREL_KERNELS"] = kernels
         self.gmp_heap_env = dict(os.environ, GLIBC_TUNABLES=GMP_HEAP)
-        self.with_heap = False  # whether measure() also runs the GMP program with our heap
         self.peer = os.path.join(build, "bench", "gmp_peer")
         subprocess.run(["gcc", "-O2", "-o", self.peer, os.path.join(ROOT, "bench", "gmp_peer.c"), "-lgmp"],
                        check=True)
@@ -124,10 +121,11 @@ class Bench:
             f.write(str(spec))
         return path
 
-    def measure(self, op, first, second, decimals, skip=()):
+    def measure(self, op, first, second, decimals, skip=(), with_heap=False):
         """Each peer's (seconds, output, error output) on one workload, None
         times for the peers in `skip` or over the limit; and whether the
-        answers agree."""
+        answers agree. `with_heap` also runs the GMP program with our heap
+        settings (as "gmp-heap")."""
         a = self.operand(first, "a")
         b = None if op == "pow" else self.operand(second, "b")
         a_text = open(a).read()
@@ -153,7 +151,7 @@ class Bench:
 
         envs = {"vantorel": self.calc_env}
         peers = list(PEERS)
-        if self.with_heap:
+        if with_heap:
             commands["gmp-heap"] = commands["gmp"]
             envs["gmp-heap"] = self.gmp_heap_env
             peers.insert(2, "gmp-heap")
@@ -167,7 +165,7 @@ class Bench:
                 if name in done:
                     continue
                 command, stdin_text = commands[name]
-                now = best(command, self.limit, 1, stdin_text, envs.get(name))
+                now = best(command, self.limit, stdin_text, envs.get(name))
                 if results[name][0] is None or (now[0] is not None and now[0] < results[name][0]):
                     results[name] = now
                 if now[0] is None or now[0] > 2:
@@ -185,12 +183,11 @@ class Bench:
 
 
 def workloads(bench, only):
-    bench.with_heap = True
     rows = []
     for name, op, first, second, decimals in WORKLOADS:
         if only and only not in name:
             continue
-        results, agree = bench.measure(op, first, second, decimals)
+        results, agree = bench.measure(op, first, second, decimals, with_heap=True)
         io = None
         if op == "add":
             a, b = bench.operand(first, "a"), bench.operand(second, "b")
