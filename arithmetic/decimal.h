@@ -60,6 +60,24 @@ private:
 // same way.
 void stopIfRequested();
 
+// For tests and benchmarks: while a StopCheckProbe lives, every look at a
+// stop flag inside a StopScope of a flag, on any thread, is a numbered check.
+// The probe counts them, keeps the longest stretch of a thread between two
+// checks (the scope's start and end count as checks there), and when
+// raiseAt > 0 sets *flag at check number raiseAt, so that a calculation
+// stops at a chosen check whatever the machine's pace. One probe at a time.
+class StopCheckProbe {
+public:
+    explicit StopCheckProbe(std::atomic<bool>* flag = nullptr, long raiseAt = 0);
+    ~StopCheckProbe();
+    StopCheckProbe(const StopCheckProbe&) = delete;
+    StopCheckProbe& operator=(const StopCheckProbe&) = delete;
+
+    long checks() const;
+    // In nanoseconds.
+    std::int64_t longestStretch() const;
+};
+
 // The family of processor kernels the arithmetic runs: "avx512", "avx2" or
 // "generic" (the widest this processor has, or less where the environment
 // variable VANTOREL_KERNELS asks for less).

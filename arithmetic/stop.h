@@ -18,10 +18,19 @@
 namespace vantorel::detail {
 
 extern thread_local constinit const std::atomic<bool>* currentStopFlag;
+// Whether a StopCheckProbe lives.
+extern constinit std::atomic<bool> stopProbeActive;
+
+// Counts a check for the probe, raising its flag at its chosen check.
+void probeStopCheck();
 
 inline void checkStop() {
     const std::atomic<bool>* flag = currentStopFlag;
-    if (flag && flag->load(std::memory_order_relaxed)) [[unlikely]]
+    if (!flag)
+        return;
+    if (stopProbeActive.load(std::memory_order_relaxed)) [[unlikely]]
+        probeStopCheck();
+    if (flag->load(std::memory_order_relaxed)) [[unlikely]]
         throw Canceled();
 }
 

@@ -2,7 +2,7 @@
 // result field holds the result, beside the same command through
 // vantorel-calc (a whole process, operands from files) in the same run:
 //
-//   window_bench [--runs N] [--tool PATH]
+//   window_bench [--runs N] [--tool PATH] [--only TEXT]
 //
 // Run it on the platform to measure: QT_QPA_PLATFORM=offscreen, or under
 // xvfb-run for a real X server. The window is the real one, with a runtime
@@ -10,7 +10,8 @@
 // Each row prints the medians of N runs (default 5), the ratio window / tool
 // and whether the window stays within 1.1 x the tool + 20 ms. Then, for each
 // of the five commands in the middle of a long run: the time from Esc until
-// the command has stopped and the window takes a new one.
+// the command has stopped and the window takes a new one. --only keeps the
+// rows whose name contains TEXT.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "big_text_edit.h"
@@ -166,11 +168,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString tool = QStringLiteral(VANTOREL_CALC);
     int runs = 5;
+    std::string only;
     for (int k = 1; k + 1 < argc; k += 2) {
         if (std::strcmp(argv[k], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[k + 1]));
         else if (std::strcmp(argv[k], "--tool") == 0)
             tool = QString::fromLocal8Bit(argv[k + 1]);
+        else if (std::strcmp(argv[k], "--only") == 0)
+            only = argv[k + 1];
     }
 
     const std::string million1 = digits(1'000'000, 1), million2 = digits(1'000'000, 2);
@@ -189,8 +194,11 @@ int main(int argc, char** argv) {
     std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(11, '-').c_str(),
                 std::string(11, '-').c_str(), std::string(7, '-').c_str(), std::string(11, '-').c_str(),
                 std::string(5, '-').c_str());
-    for (const Workload& w : workloads)
-        bench.row(w);
+    const auto chosen = [&](const Workload& w) { return std::string_view(w.name).find(only) != std::string_view::npos; };
+    for (const Workload& w : workloads) {
+        if (chosen(w))
+            bench.row(w);
+    }
 
     const std::string long20m = std::string(1, '7') + std::string(20'000'000, '3');
     const std::vector<Workload> stops = {
@@ -204,6 +212,8 @@ int main(int argc, char** argv) {
     std::printf("\n| %-56s | %-22s |\n", "Esc in the middle of", "Esc to next command ms");
     std::printf("|%s|%s|\n", std::string(58, '-').c_str(), std::string(24, '-').c_str());
     for (const Workload& w : stops) {
+        if (!chosen(w))
+            continue;
         // Esc once the command is well under way: the additions take about
         // a tenth of a second in all, the product half a second.
         const std::string button = w.button;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstddef>
 #include <functional>
@@ -25,14 +26,18 @@ inline std::string digits(std::size_t n, unsigned seed) {
 
 // Runs until `done` holds or `limitMs` passes, keeping the event loop going
 // (the window must paint, and the clipboard's owner must answer other
-// programs while they read).
+// programs while they read). Between events the thread sleeps, as the
+// program's own event loop does: a busy loop here would take a processor
+// from the command being timed.
 inline bool spinUntil(const std::function<bool()>& done, int limitMs) {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;  // `done` may change without an event of its own (a process ends)
+    wake.start(5);
     while (!done()) {
         if (timer.elapsed() > limitMs)
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
