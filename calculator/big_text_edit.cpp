@@ -99,10 +99,19 @@ void BigTextEdit::setPlainText(QString text) {
     // Room to grow, so that the first keystroke does not pay for it. A text
     // handed over unshared grows in place where the allocator can (a large
     // block is remapped, not copied), so a long result is not held twice.
-    m_text = std::move(text);
-    m_text.reserve(m_text.size() + m_text.size() / kSpareDivisor + kSpareMinimum);
-    m_layout.rebuild();
-    relayout();
+    try {
+        m_text = std::move(text);
+        m_text.reserve(m_text.size() + m_text.size() / kSpareDivisor + kSpareMinimum);
+        m_layout.rebuild();
+        relayout();
+    } catch (...) {
+        // No memory for the new text: the field keeps the old one (shared,
+        // so taking it back allocates nothing; its rows are a handful).
+        m_text = old;
+        m_layout.rebuild();
+        relayout();
+        throw;
+    }
     m_history.clear();
     m_anchor = m_position = 0;
     m_atRowEnd = false;

@@ -87,6 +87,21 @@ Commands::Outcome Commands::guarded(const std::function<void()>& calculation) {
     return Outcome::Failed;
 }
 
+void Commands::endWithFault(std::exception_ptr error) {
+    Outcome outcome = Outcome::Failed;
+    try {
+        outcome = guarded([&] { std::rethrow_exception(error); });
+    } catch (const std::exception& other) {
+        m_rt.msgBox(other.what(), runtime::kStyleOkOnly);  // none the program knows: its own words
+    } catch (...) {
+        m_rt.msgBox(text::kUnknownFault, runtime::kStyleOkOnly);
+    }
+    if (outcome == Outcome::Stopped)
+        endCanceled();
+    else
+        endFrame();
+}
+
 void Commands::runOperation(Operation operation) {
     startFrame();
     // Everything between the frame's start and end is guarded: even reading a
@@ -159,6 +174,9 @@ bool Commands::powerSteps() {
     return true;
 }
 
-void Commands::runChange() { m_surface.setField1(m_surface.resultText()); }
+void Commands::runChange() {
+    // A result too big to copy is a message; Field1 keeps its text.
+    guarded([&] { m_surface.setField1(m_surface.resultText()); });
+}
 
 }  // namespace vantorel

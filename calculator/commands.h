@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -43,6 +44,10 @@ public:
     void runPower();
     // "Result to Field1".
     void runChange();
+    // A command that ended by an exception its own steps did not catch (the
+    // window taking a result too big for it): the message the command would
+    // have shown, and the end of its frame.
+    void endWithFault(std::exception_ptr error);
 
     // Esc on the power button. A power running reads it between passes and
     // stops; the next power command clears it.
@@ -92,6 +97,7 @@ inline constexpr const char* kNoHelp =
 // What the user reads when a calculation cannot be carried out.
 inline constexpr const char* kOutOfMemory = "Out of memory";
 inline constexpr const char* kOverflow = "Overflow";
+inline constexpr const char* kUnknownFault = "Unknown error";
 }  // namespace text
 
 }  // namespace vantorel

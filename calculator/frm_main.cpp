@@ -83,6 +83,10 @@ frmMain::frmMain(runtime::Runtime& rt, QWidget* parent)
         sbStatusBar->setStatusText(status);
         emit statusShown(status);
     });
+    // A command or a step of it that failed where the command could not
+    // catch it (the window taking a result too big for it): the command's
+    // message, its frame ended; the fields keep what they showed.
+    m_runner.setFaultSink([this](std::exception_ptr error) { m_commands->endWithFault(std::move(error)); });
     connect(&m_runner, &CommandRunner::finished, this, &frmMain::onCommandFinished);
     // Esc anywhere in the window stops the command running; there is no
     // shortcut while none runs, so that Esc reaches the power button then.

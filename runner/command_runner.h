@@ -13,6 +13,16 @@
 //
 // A running command can be stopped: its arithmetic runs inside a StopScope of
 // the runner's stop flag (arithmetic/decimal.h).
+//
+// No exception leaves the runner: one that ends a command, or a step posted to
+// the user-interface thread, goes to the fault sink there, after the steps
+// posted before it.
+//
+// Lifetime: the runner belongs to what its commands and steps work on (the
+// window), and is destroyed before the rest of it. Commands, steps and the
+// functions given to call() may therefore use that owner and its parts by
+// reference; nothing else they use may end before the runner does. Once
+// shut down, the runner drops the steps not yet run.
 #pragma once
 
 #include <QObject>
@@ -20,15 +30,17 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 namespace vantorel {
 
@@ -37,11 +49,14 @@ class CommandRunner : public QObject {
 public:
     // Made on the user-interface thread; starts the worker.
     explicit CommandRunner(QObject* parent = nullptr);
-    // Stops a running command and waits for the worker to end.
+    // shutdown().
     ~CommandRunner() override;
 
     // How a status text is shown (on the user-interface thread).
     void setStatusSink(std::function<void(const std::string&)> sink) { m_statusSink = std::move(sink); }
+    // What becomes of an exception that ended a command or a step (on the
+    // user-interface thread). Without a sink it is dropped.
+    void setFaultSink(std::function<void(std::exception_ptr)> sink) { m_faultSink = std::move(sink); }
 
     // On the user-interface thread. Hands a command to the worker; false when
     // one is running already or the runner is closed.
@@ -55,31 +70,51 @@ public:
     // that wait for an answer return an empty value at once.
     void close();
     bool closing() const { return m_closing; }
-    // close(), then waits for the worker to end.
+    // close(), then waits for the worker to end and drops the steps not run.
     void shutdown();
 
-    // From the worker (from the user-interface thread a step runs at once).
+    // The flag the running command's arithmetic watches (for tests that stop
+    // a command at a chosen check).
+    std::atomic<bool>& stopFlag() { return m_stop; }
+
+    // From the worker. From the user-interface thread a step runs at once,
+    // and what it throws goes to the caller.
     void post(std::function<void()> step);
     void postStatus(std::string text);
 
     // Runs f on the user-interface thread after every step posted before it,
-    // and returns its result. f must own what it uses (capture by value):
-    // once the runner is closed the caller stops waiting and f may run later.
+    // waits for it, and returns its result; an exception f throws is thrown
+    // here. Once the runner is closed, returns an empty value without waiting
+    // (f may then run later, or not at all).
     template <typename F>
-    auto call(F f) -> decltype(f()) {
-        using Result = decltype(f());
+    auto call(F f) -> std::invoke_result_t<F&> {
+        using Result = std::invoke_result_t<F&>;
         if (QThread::currentThread() == thread())
             return f();
         if (m_closing)
             return Result();
-        auto task = std::make_shared<std::packaged_task<Result()>>(std::move(f));
-        std::future<Result> done = task->get_future();
-        post([task] { (*task)(); });
-        while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-            if (m_closing)
-                return Result();
-        }
-        return done.get();
+        auto reply = std::make_shared<Reply<Result>>();
+        post([this, reply, f = std::move(f)]() mutable {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    f();
+                else
+                    reply->value.emplace(f());
+            } catch (...) {
+                reply->fault = std::current_exception();
+            }
+            const std::lock_guard lock(m_callMutex);
+            reply->done = true;
+            m_callDone.notify_all();
+        });
+        std::unique_lock lock(m_callMutex);
+        m_callDone.wait(lock, [&] { return reply->done || m_closing; });
+        if (!reply->done)
+            return Result();
+        if (reply->fault)
+            std::rethrow_exception(reply->fault);
+        if constexpr (!std::is_void_v<Result>)
+            return std::move(*reply->value);
     }
 
 signals:
@@ -91,12 +126,21 @@ private:
         std::function<void()> run;  // empty for a status text
         std::string status;
     };
+    // What call() waits for; guarded by m_callMutex.
+    template <typename Result>
+    struct Reply {
+        bool done = false;
+        std::exception_ptr fault;
+        std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> value;
+    };
 
     void workerLoop();
     // Runs the steps posted so far, in order (user-interface thread).
     void drain();
+    void fault(std::exception_ptr error);
 
     std::function<void(const std::string&)> m_statusSink;
+    std::function<void(std::exception_ptr)> m_faultSink;
     bool m_busy = false;
     std::atomic<bool> m_closing = false;
     std::atomic<bool> m_stop = false;
@@ -105,6 +149,9 @@ private:
     std::mutex m_stepsMutex;
     std::deque<Step> m_steps;
     bool m_wakePending = false;
+
+    std::mutex m_callMutex;
+    std::condition_variable m_callDone;
 
     std::mutex m_jobMutex;
     std::condition_variable m_jobReady;

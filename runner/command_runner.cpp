@@ -41,8 +41,13 @@ void CommandRunner::stop() {
 }
 
 void CommandRunner::close() {
-    m_closing = true;
     m_stop = true;
+    {
+        // Under the lock, so that a call() about to wait sees it.
+        const std::lock_guard lock(m_callMutex);
+        m_closing = true;
+    }
+    m_callDone.notify_all();
 }
 
 void CommandRunner::shutdown() {
@@ -54,6 +59,9 @@ void CommandRunner::shutdown() {
     m_jobReady.notify_one();
     if (m_worker.joinable())
         m_worker.join();
+    m_pace.stop();
+    const std::lock_guard lock(m_stepsMutex);
+    m_steps.clear();
 }
 
 void CommandRunner::workerLoop() {
@@ -62,13 +70,16 @@ void CommandRunner::workerLoop() {
         m_jobReady.wait(lock, [this] { return m_job || m_quit; });
         if (!m_job)
             return;  // quit with nothing left to run
-        const std::function<void()> job = std::move(m_job);
+        std::function<void()> job = std::move(m_job);
         m_job = nullptr;
         lock.unlock();
-        {
+        try {
             const StopScope stoppable(&m_stop);
             job();
+        } catch (...) {
+            post([this, error = std::current_exception()] { fault(error); });
         }
+        job = nullptr;  // what the command held goes before it counts as ended
         post([this] {
             m_busy = false;
             m_pace.stop();
@@ -80,7 +91,7 @@ void CommandRunner::workerLoop() {
 
 void CommandRunner::post(std::function<void()> step) {
     if (QThread::currentThread() == thread()) {
-        step();
+        step();  // what it throws, its caller there sees
         return;
     }
     bool wake = false;
@@ -123,10 +134,25 @@ void CommandRunner::drain() {
             step = std::move(m_steps.front());
             m_steps.pop_front();
         }
-        if (step.run)
-            step.run();
-        else if (m_statusSink)
-            m_statusSink(step.status);
+        try {
+            if (step.run)
+                step.run();
+            else if (m_statusSink)
+                m_statusSink(step.status);
+        } catch (...) {
+            fault(std::current_exception());
+        }
+    }
+}
+
+void CommandRunner::fault(std::exception_ptr error) {
+    if (!m_faultSink)
+        return;
+    try {
+        m_faultSink(std::move(error));
+    } catch (...) {
+        // Telling the user failed as well (no memory for a message box):
+        // nothing more can be done for this fault.
     }
 }
 

@@ -1,0 +1,101 @@
+// The window out of memory where no command can catch it: a result the
+// calculation could make but the field cannot take. The command ends with
+// "Out of memory" and its frame closed; the fields and the old result stay,
+// and the next command runs.
+//
+// Memory is capped per allocation at kCap, in a size the sum passes and the
+// field's room for the result does not: in the build as shipped by this test's
+// own malloc, armed only around the command; under AddressSanitizer, which
+// keeps malloc to itself, by its max_allocation_size_mb for the whole test
+// (set where the test is registered).
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "big_text_edit.h"
+#include "frm_main.h"
+#include "scripted_runtime.h"
+
+namespace {
+
+constexpr std::size_t kCap = std::size_t{8} << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+void armCap(bool) {}
+#else
+std::atomic<bool> capped = false;
+
+void armCap(bool on) { capped = on; }
+#endif
+
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+
+// The C library's own, unless capped and the block is larger than the cap.
+void* malloc(std::size_t size) {
+    if (size > kCap && capped.load(std::memory_order_relaxed)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_malloc(size);
+}
+
+void* realloc(void* block, std::size_t size) {
+    if (size > kCap && capped.load(std::memory_order_relaxed)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_realloc(block, size);
+}
+}
+#endif
+
+namespace vantorel {
+namespace {
+
+TEST(WindowOutOfMemory, AResultTooBigForTheFieldIsAMessageAndTheFieldsStay) {
+    runtime::ScriptedRuntime rt;
+    frmMain window(rt);
+    window.Show();
+    auto* zahl1 = window.findChild<BigTextEdit*>("zahl1");
+    auto* zahl2 = window.findChild<BigTextEdit*>("zahl2");
+    auto* result = window.findChild<BigTextEdit*>("result");
+    // 2,000,000 digits and 2,000,000 decimals: a sum of 4,000,002 characters,
+    // 8 MB as the field's text, which wants an eighth more room than that.
+    const QString digits(2'000'000, QLatin1Char('7'));
+    zahl1->setPlainText(digits);
+    zahl2->setPlainText(QLatin1Char('.') + digits);
+    result->setPlainText(QStringLiteral("12.5"));
+
+    QSignalSpy finished(&window, &frmMain::commandFinished);
+    armCap(true);
+    QTest::mouseClick(window.findChild<QWidget*>("addition"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(60'000));
+    armCap(false);
+    EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Out of memory"});
+    EXPECT_EQ(result->toPlainText(), QStringLiteral("12.5"));
+    EXPECT_EQ(zahl1->toPlainText(), digits);
+    EXPECT_EQ(zahl2->toPlainText(), QLatin1Char('.') + digits);
+    EXPECT_EQ(window.statusText(), QStringLiteral("finished"));
+    EXPECT_FALSE(result->isReadOnly());
+
+    zahl1->setPlainText(QStringLiteral("1.5"));
+    zahl2->setPlainText(QStringLiteral("2"));
+    QTest::mouseClick(window.findChild<QWidget*>("addition"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(60'000));
+    EXPECT_EQ(result->toPlainText(), QStringLiteral("3.5"));
+}
+
+}  // namespace
+}  // namespace vantorel
