@@ -73,6 +73,9 @@ public:
     bool placementSettled() const { return m_placementSettled; }
 
     bool commandRunning() const { return m_runner.busy(); }
+    // The flag a running command's arithmetic watches (Esc raises it): for
+    // tests that stop a command at a chosen check (StopCheckProbe).
+    std::atomic<bool>& commandStopFlag() { return m_runner.stopFlag(); }
     frmAbout* aboutDialog() const { return m_about; }
     QString statusText() const;
 

@@ -101,7 +101,7 @@ void CommandRunner::post(std::function<void()> step) {
         wake = !std::exchange(m_wakePending, true);
     }
     if (wake)
-        QMetaObject::invokeMethod(this, &CommandRunner::drain, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection);
 }
 
 void CommandRunner::postStatus(std::string text) {

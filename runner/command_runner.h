@@ -135,8 +135,10 @@ private:
     };
 
     void workerLoop();
-    // Runs the steps posted so far, in order (user-interface thread).
-    void drain();
+    // Runs the steps posted so far, in order (user-interface thread). A slot,
+    // so that the worker wakes it by name: Qt's own queued event, with no
+    // function object of ours crossing the threads outside m_steps.
+    Q_INVOKABLE void drain();
     void fault(std::exception_ptr error);
 
     std::function<void(const std::string&)> m_statusSink;

@@ -1,22 +1,18 @@
-// Stopping a calculation through its stop flag: long runs of every kind end
-// with Canceled soon after the flag is raised from another thread, and a
-// power stopped between passes keeps the value it had.
+// Stopping a calculation through its stop flag: runs of every kind end with
+// Canceled at whichever look at the flag it is raised before, and a power
+// stopped between passes keeps the value it had.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "decimal.h"
 #include "scripted_runtime.h"
 
 namespace vantorel {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::string randomDigits(size_t n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -45,73 +41,60 @@ TEST(StopScope, NestsAndANullScopeCannotBeStopped) {
     EXPECT_EQ(MultiplyNumbers(a, b), "408");  // outside every scope
 }
 
-// Each calculation takes a second or more in a release build; the flag is
-// raised 50 ms in, and the calculation must end with Canceled. The time from
-// the flag to the end is printed (the window benchmark measures it in earnest).
-TEST(StopScope, LongCalculationsOfEveryKindStopInTheMiddle) {
+// Every kind of calculation stopped at its first, middle and last look at the
+// flag (counted in a whole run first) ends with Canceled, and then runs whole
+// to the same result: a stop leaves nothing behind that the next run sees.
+TEST(StopScope, EveryKindOfCalculationStopsAtAnyCheck) {
     struct Case {
         const char* name;
-        std::function<void()> run;
+        std::function<std::string()> run;
     };
-    const std::string big = randomDigits(4'000'000, 1);
-    const std::string other = randomDigits(4'000'000, 2);
-    const std::string huge = randomDigits(40'000'000, 3);
-    // The commands hand the field texts over: no copy inside the calculation.
-    std::string addend = huge, subtrahend = "1." + huge;
-    std::string augend = huge, minuend = huge;
+    const std::string big = randomDigits(400'000, 1);
+    const std::string other = randomDigits(300'000, 2);
+    const auto divide = [](std::string a, std::string b, const char* decimals) {
+        runtime::ScriptedRuntime rt;
+        rt.answer(decimals);
+        return DivideNumbers(std::move(a), std::move(b), rt);
+    };
     const Case cases[] = {
-        {"add", [&] { AddNumbers(std::move(augend), std::move(addend)); }},
-        {"subtract", [&] { SubtractNumbers(std::move(minuend), std::move(subtrahend)); }},
+        {"add", [&] { return AddNumbers(big, "1." + other); }},
+        {"subtract", [&] { return SubtractNumbers(big, "1." + other); }},
         {"multiply by transforms", [&] {
-             std::string a = big, b = other;
-             MultiplyNumbers(a, b);
+             std::string a = big.substr(0, 100'000), b = other.substr(0, 100'000);
+             return MultiplyNumbers(a, b);
          }},
         {"multiply by a short factor", [&] {
-             std::string a = huge, b = std::string(2000, '9');
-             MultiplyNumbers(a, b);
+             std::string a = big, b = std::string(2000, '9');
+             return MultiplyNumbers(a, b);
          }},
-        {"divide by a short divisor", [&] {
-             runtime::ScriptedRuntime rt;
-             rt.answer("200000000");
-             DivideNumbers("1", "7", rt);
-         }},
-        {"divide through Newton's iteration", [&] {
-             runtime::ScriptedRuntime rt;
-             rt.answer("20000000");
-             DivideNumbers(big.substr(0, 2'000'000), other.substr(0, 1'000'000), rt);
-         }},
-        {"divide by long division", [&] {
-             runtime::ScriptedRuntime rt;
-             rt.answer("20000000");
-             DivideNumbers("1", std::string(1500, '3'), rt);
-         }},
-        {"a power's pass", [&] {
-             RepeatedProduct power(big);
+        {"divide by a short divisor", [&] { return divide("1", "7", "2000000"); }},
+        {"divide through Newton's iteration", [&] { return divide(big.substr(0, 40'000), other.substr(0, 20'000), "100000"); }},
+        {"divide by long division", [&] { return divide("1", std::string(1500, '3'), "200000"); }},
+        {"a power's passes", [&] {
+             RepeatedProduct power(big.substr(0, 50'000));
              power.multiplyOnce();
+             power.multiplyOnce();
+             return power.text();
          }},
     };
     for (const Case& c : cases) {
         std::atomic<bool> stop = false;
-        Clock::time_point raised;
-        std::thread raiser([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            raised = Clock::now();
-            stop = true;
-        });
-        bool canceled = false;
-        try {
-            const StopScope stoppable(&stop);
-            c.run();
-        } catch (const Canceled&) {
-            canceled = true;
+        const StopScope stoppable(&stop);
+        long checks = 0;
+        std::string whole;
+        {
+            const StopCheckProbe probe;
+            whole = c.run();
+            checks = probe.checks();
         }
-        const Clock::time_point ended = Clock::now();
-        raiser.join();
-        EXPECT_TRUE(canceled) << c.name << " ended before it was stopped";
-        if (canceled) {
-            std::printf("%-36s stopped %.1f ms after the flag\n", c.name,
-                        std::chrono::duration<double, std::milli>(ended - raised).count());
+        ASSERT_GE(checks, 2) << c.name;
+        for (const long stopAt : {1L, (checks + 1) / 2, checks}) {
+            stop = false;
+            const StopCheckProbe probe(&stop, stopAt);
+            EXPECT_THROW(c.run(), Canceled) << c.name << " stopped at check " << stopAt << " of " << checks;
         }
+        stop = false;
+        EXPECT_EQ(c.run(), whole) << c.name;
     }
 }
 

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
-#include <cstdio>
 
+#include "decimal.h"
 #include "window_fixture.h"
 
 namespace vantorel {
@@ -149,59 +148,56 @@ TEST_F(Window, EscOnThePowerButtonCancelsALongPower) {
         << length << " digits after pass " << pass;
 }
 
-// Esc anywhere in the window, in the middle of a long run of any command:
-// an operation keeps the result field as it was, a power shows the power so
-// far; both say so and end with "Canceled". The time from Esc until the
-// window takes the next command is printed (the window benchmark measures it).
-TEST_F(Window, EscInTheWindowStopsEveryCommand) {
-    const std::string longText = std::string(1, '7') + std::string(20'000'000, '3');
+// A stop at any moment of any command: at the first, the middle and the last
+// look at the stop flag (counted in a whole run first; the same command looks
+// as often each time). An operation keeps the result field as it was, a power
+// shows the power so far or, stopped before its first pass, nothing; both say
+// so and end with "Canceled", and the same command then runs whole as before.
+TEST_F(Window, AStopAtAnyCheckEndsEveryCommandCleanly) {
+    const std::string digits = "7" + std::string(999'999, '3');
     struct Case {
         const char* button;
         std::string a, b, answer;
     };
     const Case cases[] = {
-        {"addition", longText, longText, ""},
-        {"subtraktion", longText, longText.substr(1), ""},
-        {"multi", longText.substr(0, 4'000'000), longText.substr(0, 4'000'000), ""},
-        {"division", longText.substr(0, 2'000'000), longText.substr(0, 1'000'000), "20000000"},
-        {"powerof", std::string(100, '7'), "9999", ""},
+        {"addition", digits, "." + digits, ""},
+        {"subtraktion", digits, digits.substr(1), ""},
+        {"multi", digits.substr(0, 100'000), digits.substr(0, 100'000), ""},
+        {"division", digits.substr(0, 200'000), digits.substr(0, 100'000), "300000"},
+        {"powerof", std::string(100, '7'), "30", ""},
     };
     for (const Case& c : cases) {
-        rt.clear();
-        field("result")->setPlainText("Result");
-        fields(c.a, c.b);
-        if (!c.answer.empty())
+        const auto run = [&](long stopAt) {
+            rt.clear();
+            field("result")->setPlainText("Result");
+            fields(c.a, c.b);
             rt.answer(c.answer);
-        field("zahl1")->setFocus();
-        click(c.button);
-        // "calculating" shows as the command reads the fields: what follows
-        // takes a good part of a second at least; a power counts a few passes.
-        const bool power = QLatin1String(c.button) == QLatin1String("powerof");
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return power ? passShown(window->statusText()) >= 5 : window->statusText() == "calculating"; },
-            30'000));
-        ASSERT_TRUE(window->commandRunning()) << c.button << " ended before Esc";
-        QElapsedTimer sinceEsc;
-        sinceEsc.start();
-        QTest::keyClick(field("zahl1"), Qt::Key_Escape);
-        idle();
-        std::printf("%-12s stopped and idle %lld ms after Esc\n", c.button, sinceEsc.elapsed());
-        EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Operation canceled by the user"}) << c.button;
-        EXPECT_EQ(window->statusText(), "Canceled") << c.button;
-        EXPECT_FALSE(imageVisible()) << c.button;
-        EXPECT_NE(window->cursor().shape(), Qt::WaitCursor) << c.button;
-        EXPECT_FALSE(field("zahl1")->isReadOnly()) << c.button;
-        if (power)
-            EXPECT_GT(text("result").size(), 100u) << c.button;  // a power of the base beyond the first
-        else
-            EXPECT_EQ(text("result"), "Result") << c.button;
+            const StopCheckProbe probe(&window->commandStopFlag(), stopAt);
+            click(c.button);
+            idle();
+            return probe.checks();
+        };
+        const long checks = run(0);
+        const std::string whole = text("result");
+        ASSERT_GE(checks, 3) << c.button;
+        for (const long stopAt : {1L, (checks + 1) / 2, checks}) {
+            run(stopAt);
+            const std::string at = std::string(c.button) + " stopped at check " + std::to_string(stopAt);
+            EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Operation canceled by the user"}) << at;
+            EXPECT_EQ(window->statusText(), "Canceled") << at;
+            EXPECT_FALSE(imageVisible()) << at;
+            EXPECT_NE(window->cursor().shape(), Qt::WaitCursor) << at;
+            EXPECT_FALSE(field("zahl1")->isReadOnly()) << at;
+            const std::string shown = text("result");
+            if (QLatin1String(c.button) == QLatin1String("powerof") && shown != "Result")
+                EXPECT_TRUE(shown.size() > 100 && shown.size() < whole.size()) << at << ": " << shown.size();
+            else
+                EXPECT_EQ(shown, "Result") << at;
+        }
+        run(0);
+        EXPECT_EQ(text("result"), whole) << c.button;
+        EXPECT_EQ(window->statusText(), "finished") << c.button;
     }
-    // The next command runs as ever.
-    fields("2", "3");
-    click("addition");
-    idle();
-    EXPECT_EQ(text("result"), "5");
-    EXPECT_EQ(window->statusText(), "finished");
 }
 
 TEST_F(Window, ClosingWhileAPowerRunsSavesAndEnds) {
