@@ -281,13 +281,13 @@ template <size_t Rows>
             limb = _mm256_sub_epi64(limb, _mm256_cmpgt_epi64(below, baseLess1));  // + 1 where that one did
             unsettled = _mm256_or_si256(unsettled, _mm256_cmpeq_epi64(limb, base));
             const __m128i limbs = packLanes(limb);
-            const size_t at = first + j;
-            if (length - at >= 4) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(rp + at), limbs);
+            const size_t column = first + j;
+            if (length - column >= 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(rp + column), limbs);
             } else {
                 alignas(16) Limb last[4];
                 _mm_store_si128(reinterpret_cast<__m128i*>(last), limbs);
-                std::copy(last, last + (length - at), rp + at);
+                std::copy(last, last + (length - column), rp + column);
             }
         }
         // The chunk's top two columns are the next one's columns below.
