@@ -14,6 +14,7 @@ namespace {
 
 // qp[0, un) = floor(up / d) for a single-limb divisor, in one pass.
 void divideByLimb(Limb* qp, const Limb* up, size_t un, Limb d) {
+    assert(d >= 1 && d < kBase && inPlaceOrApart(qp, up, un));
     Wide remainder = 0;
     for (size_t i = un; i-- > 0;) {
         if (i % kStopInterval == 0)
@@ -27,6 +28,8 @@ void divideByLimb(Limb* qp, const Limb* up, size_t un, Limb d) {
 // Long division (Knuth, TAOCP vol. 2, 4.3.1, algorithm D) in base 10^9.
 // Requires vn >= 2, un >= vn, v normalised. qp receives un - vn + 1 limbs.
 void divideKnuth(Limb* qp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    assert(vn >= 2 && un >= vn && vp[vn - 1] != 0);
+    assert(!overlaps(qp, un - vn + 1, up, un) && !overlaps(qp, un - vn + 1, vp, vn));
     // D1: scale both operands by f so that the divisor's top limb is at least
     // kBase / 2; the quotient is unchanged, and the trial quotient below is
     // then at most two above the true digit.

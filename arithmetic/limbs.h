@@ -11,11 +11,16 @@
 // limb, lazy limbs, the column array), short_kernels.cpp (by a short operand
 // in registers), div_kernels.cpp (by one limb, Knuth's long division),
 // product.cpp (which method multiplies, above ntt.h's transforms), newton.cpp
-// (long divisors); the sizes that choose are tuning.h, the processor's
-// features cpu.h.
+// (long divisors), primitives.cpp (adding, subtracting and comparing whole
+// arrays, for every routine above the kernels); the sizes that choose are
+// tuning.h, the processor's features cpu.h.
+//
+// Each kernel asserts its contract (sizes, bounds, which arrays may share
+// memory): the checking build and the fuzzers keep asserts on.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +33,18 @@ namespace vantorel::detail {
 using Limb = std::uint32_t;
 inline constexpr Limb kBase = 1'000'000'000;
 inline constexpr int kLimbDigits = 9;
+
+// Whether rp[0, rn) and up[0, un) share a limb (for the kernels' asserts:
+// std::less orders any two pointers).
+inline bool overlaps(const Limb* rp, size_t rn, const Limb* up, size_t un) {
+    return std::less<>{}(rp, up + un) && std::less<>{}(up, rp + rn);
+}
+// For a kernel that may write over its operand: rp equals up or shares no limb.
+inline bool inPlaceOrApart(const Limb* rp, const Limb* up, size_t n) { return rp == up || !overlaps(rp, n, up, n); }
+// For a product: rp[0, un + vn) shares no limb with either operand.
+inline bool productApart(const Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    return !overlaps(rp, un + vn, up, un) && !overlaps(rp, un + vn, vp, vn);
+}
 
 // The value of a digit character, 0 for any other character.
 inline Limb digitValue(char c) { return c >= '0' && c <= '9' ? static_cast<Limb>(c - '0') : 0; }
@@ -90,8 +107,15 @@ void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn
 // for products longer than one set of transforms takes.
 void multiplyInPieces(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, size_t piece);
 
+// The primitives on whole arrays (primitives.cpp). rp overlaps not up.
 // rp[0, rn) += up[0, un) for un <= rn; the sum must fit rn limbs.
 void addInto(Limb* rp, size_t rn, const Limb* up, size_t un);
+// rp[0, rn) -= up[0, un) for un <= rn; requires rp[0, rn) >= up[0, un).
+void subInto(Limb* rp, size_t rn, const Limb* up, size_t un);
+// rp[0, n) = up[0, n) - rp[0, n); requires up[0, n) >= rp[0, n).
+void subFrom(Limb* rp, const Limb* up, size_t n);
+// -1, 0 or 1 as u < v, u == v or u > v, for normalised u and v.
+int compare(std::span<const Limb> u, std::span<const Limb> v);
 
 // The product of two normalised numbers, normalised.
 std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v);

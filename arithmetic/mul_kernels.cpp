@@ -40,7 +40,10 @@ static Limb mulByLimbFrom(Limb* rp, const Limb* up, size_t from, size_t n, Limb 
     return high + carry;  // high <= (10^9 - 1)^2 / 10^9 < 10^9 - 1
 }
 
-Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) { return mulByLimbFrom(rp, up, 0, n, f, 0, 0); }
+Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
+    assert(f < kBase && inPlaceOrApart(rp, up, n));
+    return mulByLimbFrom(rp, up, 0, n, f, 0, 0);
+}
 
 #if defined(__x86_64__)
 // Eight limbs a step. Per lane: t = u * f exactly in 64 bits; the quotient by
@@ -58,6 +61,7 @@ Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) { return mulB
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 [[gnu::target("avx512f,avx512dq")]] Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f) {
+    assert(f < kBase && inPlaceOrApart(rp, up, n));
     const __m512i factor = _mm512_set1_epi64(f);
     const __m512i base = _mm512_set1_epi64(kBase);
     const __m512i one = _mm512_set1_epi64(1);
@@ -144,11 +148,13 @@ static Limb mulByLimbLazyFrom(Limb* rp, const Limb* up, size_t from, size_t n, L
 }
 
 Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
-    assert(f <= kLazyFactorMax);
+    assert(f <= kLazyFactorMax && inPlaceOrApart(rp, up, n));
     return mulByLimbLazyFrom(rp, up, 0, n, f, 0);
 }
 
 #if defined(__x86_64__)
+// (GCC 12 warns of the intrinsics' own undefined pass-through operands here
+// too, up to mulByLimbLazyIfma.)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -179,10 +185,14 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
     return mulByLimbLazyFrom(rp, up, i, n, f, high);
 }
 
-// The estimate in doubles as in mulByLimbAvx512 (t < 3.3 * 10^18: off by
-// less than 2 * 10^-6).
+// The estimate in doubles as in mulByLimbAvx512. Here t < 2^32 * 0.75 *
+// 10^9 < 3.23 * 10^18 < 2^62, and the estimate is off by less than 7 * 10^-7:
+// t's conversion by at most 256 (2.6 * 10^-7 after the scaling), the
+// constant 10^-9 by a relative 6.3 * 10^-17 (2.1 * 10^-7), the rounding of
+// the result below 2^32 by 2^-22 (2.4 * 10^-7). That is below the bias of
+// 10^-6, so the truncation is the quotient or one less, never one more.
 [[gnu::target("avx512f,avx512dq")]] Limb mulByLimbLazyAvx512(Limb* rp, const Limb* up, size_t n, Limb f) {
-    assert(f <= kLazyFactorMax);
+    assert(f <= kLazyFactorMax && inPlaceOrApart(rp, up, n));
     const __m512i factor = _mm512_set1_epi64(f);
     __m512i previousHigh = _mm512_setzero_si512();  // lane 7: the high part of the limb below the block
     size_t i = 0;
@@ -201,7 +211,7 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
 // (the power 123456789^9999 takes a sixth less time than with the doubles,
 // as a whole process, medians of 20).
 [[gnu::target("avx512f,avx512dq,avx512ifma")]] Limb mulByLimbLazyIfma(Limb* rp, const Limb* up, size_t n, Limb f) {
-    assert(f <= kLazyFactorMax);
+    assert(f <= kLazyFactorMax && inPlaceOrApart(rp, up, n));
     const __m512i factor = _mm512_set1_epi64(f);
     const __m512i scaled = _mm512_set1_epi64(static_cast<long long>((static_cast<unsigned __int128>(f) << 52) / kBase));
     const __m512i zero = _mm512_setzero_si512();
@@ -289,7 +299,7 @@ template <bool Corrected>
 }
 
 Limb mulByLimbLazyAvx2(Limb* rp, const Limb* up, size_t n, Limb f) {
-    assert(f <= kLazyFactorMax);
+    assert(f <= kLazyFactorMax && inPlaceOrApart(rp, up, n));
     return f <= kLazyUncorrectedMax ? mulByLimbLazyAvx2Split<false>(rp, up, n, f)
                                     : mulByLimbLazyAvx2Split<true>(rp, up, n, f);
 }
@@ -356,7 +366,7 @@ void addRow(Wide* out, const Limb* up, size_t un, Wide v) {
 }  // namespace
 
 void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
-    assert(un >= 1 && vn >= 1);
+    assert(un >= 1 && vn >= 1 && productApart(rp, up, un, vp, vn));
     if (vn == 1) {
         rp[un] = mulByLimb(rp, up, un, vp[0]);
         return;
@@ -375,7 +385,7 @@ void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t v
 }
 
 void mulColumns(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
-    assert(un >= 1 && vn >= 1);
+    assert(un >= 1 && vn >= 1 && productApart(rp, up, un, vp, vn));
     std::fill(rp, rp + un + vn, 0);
     // Rows are summed kRowBlock at a time in 64-bit columns and carried once:
     // 16 (10^9 - 1)^2 + 10^9 + a carry below 1.7 * 10^10 stays under 2^64.

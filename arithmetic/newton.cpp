@@ -1,7 +1,8 @@
 // Internal to the arithmetic: division by a long divisor through Newton's
 // iteration for its reciprocal, on the fast product.
 //
-// Numbers are normalised limb arrays (limbs.h). With beta = 10^9, the
+// Numbers are normalised limb arrays (limbs.h), added, subtracted and
+// compared with the engine's primitives (primitives.cpp). With beta = 10^9, the
 // reciprocal Y ~ beta^(t + k) / T of a t-limb divisor is refined from k/2 to
 // k limbs by Y = Y0 + Y0 (beta^(t+k) - T Y0) / beta^(t+k), which doubles the
 // correct limbs (Newton's iteration for 1/T; see Brent and Zimmermann,
@@ -21,52 +22,23 @@ namespace {
 using Number = std::vector<Limb>;
 using Digits = std::span<const Limb>;  // a normalised number held elsewhere
 
-int compare(Digits a, Digits b) {
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    for (size_t i = a.size(); i-- > 0;) {
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    }
-    return 0;
-}
-
 // a += b.
 void add(Number& a, Digits b) {
-    if (a.size() < b.size())
-        a.resize(b.size(), 0);
-    Limb carry = 0;
-    for (size_t i = 0; i < a.size() && (i < b.size() || carry); ++i) {
-        const Limb sum = a[i] + (i < b.size() ? b[i] : 0) + carry;
-        carry = sum >= kBase;
-        a[i] = sum - carry * kBase;
-    }
-    if (carry)
-        a.push_back(1);
+    a.resize(std::max(a.size(), b.size()) + 1, 0);
+    addInto(a.data(), a.size(), b.data(), b.size());
+    normalise(a);
 }
 
 // a -= b, for a >= b.
 void subtract(Number& a, Digits b) {
-    assert(compare(a, b) >= 0);
-    Limb borrow = 0;
-    for (size_t i = 0; i < a.size() && (i < b.size() || borrow); ++i) {
-        const Limb take = (i < b.size() ? b[i] : 0) + borrow;
-        borrow = a[i] < take;
-        a[i] = a[i] + borrow * kBase - take;
-    }
+    subInto(a.data(), a.size(), b.data(), b.size());
     normalise(a);
 }
 
 // a = b - a, for b >= a, in a's place.
 void subtractFrom(Number& a, Digits b) {
-    assert(compare(a, b) <= 0);
     a.resize(b.size(), 0);
-    Limb borrow = 0;
-    for (size_t i = 0; i < b.size(); ++i) {
-        const Limb take = a[i] + borrow;
-        borrow = b[i] < take;
-        a[i] = b[i] + borrow * kBase - take;
-    }
+    subFrom(a.data(), b.data(), b.size());
     normalise(a);
 }
 
@@ -141,6 +113,7 @@ size_t newtonThreshold() {
 // Memory: the operands are read where they are, never copied; the remainder
 // is made in the place of the product it is made from.
 std::vector<Limb> divideNewton(std::span<const Limb> n, std::span<const Limb> d) {
+    assert(!d.empty() && d.back() != 0 && (n.empty() || n.back() != 0));
     if (n.size() < d.size())
         return {};
     const size_t m = d.size();

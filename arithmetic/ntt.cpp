@@ -5,6 +5,7 @@
 #include "ntt.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <vector>
 
@@ -97,6 +98,7 @@ GarnerDigits garnerDigits() {
 // The limbs times `factor`, zero-padded to n, transformed.
 template <u32 P>
 std::vector<u32> transform(const Limb* up, size_t un, size_t n, const std::vector<u32>& table, u32 factor) {
+    assert(un <= n && std::has_single_bit(n) && n <= kMaxLength && table.size() >= n);
     std::vector<u32> a(n, 0);
     passes<P>().scale(a.data(), up, un, factor);
     passes<P>().forward(a.data(), n, table.data());
@@ -124,6 +126,7 @@ std::vector<u32> coefficients(std::vector<u32> fa) {
 // product's limbs. The residues' memory is used for the work.
 void combine(Limb* rp, size_t coefficients, const std::vector<u32>& r1, std::vector<u32>& r2,
              std::vector<u32>& r3) {
+    assert(r1.size() >= coefficients && r2.size() >= coefficients && r3.size() >= coefficients);
     static const GarnerDigits garner = garnerDigits();
     for (size_t k = 0; k < coefficients; k += kStopInterval) {
         checkStop();
@@ -178,7 +181,7 @@ void genericGarner(const u32* r1, u32* r2, u32* r3, size_t count) {
 // prime at hand, one table of roots and the residues of the primes done are
 // held: 4n + n words at the third prime, n the transform length.
 void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
-    assert(un >= 1 && vn >= 1 && un + vn - 1 <= kMaxLength);
+    assert(un >= 1 && vn >= 1 && un + vn - 1 <= kMaxLength && productApart(rp, up, un, vp, vn));
     const size_t n = transformLength(un + vn - 1);
     const auto one = [&]<typename F>(F) {
         std::vector<u32> fa;
@@ -204,7 +207,7 @@ PreparedFactor::PreparedFactor(std::vector<Limb> limbs, size_t pieceTransforms)
 
 void PreparedFactor::multiply(Limb* rp, const Limb* up, size_t un) {
     const size_t vn = m_limbs.size();
-    assert(un >= 1 && vn >= 1);
+    assert(un >= 1 && vn >= 1 && !overlaps(rp, un + vn, up, un));
     const size_t whole = transformLength(un + vn - 1);
     if (whole <= m_pieceLength || m_pieceLength > kMaxLength) {
         assert(un + vn - 1 <= kMaxLength);

@@ -71,12 +71,12 @@ struct Avx512 {
     struct TailLevel {
         __m512i x, y, back0, back1, w;
     };
-    [[gnu::target("avx512f")]] static TailLevel tailLevel(size_t h, const u32* table) {
+    [[gnu::target("avx512f")]] static TailLevel tailLevel(u32 h, const u32* table) {
         alignas(64) u32 x[16], y[16], back[32], w[16];
         for (u32 p = 0; p < 16; ++p) {
             const u32 block = p >> 3, q = p & 7, j = q % h;
-            x[p] = block * 16 + static_cast<u32>(q / h * 2 * h + j);
-            y[p] = x[p] + static_cast<u32>(h);
+            x[p] = block * 16 + q / h * 2 * h + j;
+            y[p] = x[p] + h;
             w[p] = table[h + j];
             back[x[p]] = p;
             back[y[p]] = p + 16;

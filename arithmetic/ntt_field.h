@@ -1,8 +1,10 @@
 // Internal to the transforms (ntt*.cpp): arithmetic modulo one prime, its
 // tables of roots, the three primes and Garner's constants.
 //
-// Each prime p = c * 2^k + 1 < 2^30 with primitive root 3. Values are kept in
-// Montgomery form (a * 2^32 mod p) in [0, p).
+// Each prime p = c * 2^k + 1 < 2^30 with primitive root 3, 2^k at least the
+// longest transform; Field checks all three at compile time, and below the
+// primes so does the bound that makes the remaindering exact. Values are kept
+// in Montgomery form (a * 2^32 mod p) in [0, p).
 #pragma once
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "limbs.h"
+#include "ntt.h"
 
 namespace vantorel::detail::ntt {
 
@@ -28,9 +31,43 @@ constexpr u32 powMod(u64 base, u64 exponent, u32 mod) {
     return static_cast<u32>(result);
 }
 
+// Compile-time facts about the primes, by trial division (a prime below 2^30
+// has no factor above 2^15).
+constexpr bool isPrime(u32 n) {
+    if (n < 2)
+        return false;
+    for (u32 d = 2; d * d <= n; ++d) {
+        if (n % d == 0)
+            return false;
+    }
+    return true;
+}
+
+// g generates the multiplicative group mod the prime p: g^((p - 1) / q) != 1
+// for each prime q dividing p - 1, so g has order p - 1 and g^((p - 1) / n)
+// is a primitive n-th root of unity for every n dividing p - 1.
+constexpr bool isPrimitiveRoot(u32 g, u32 p) {
+    u32 rest = p - 1;
+    for (u32 q = 2; q * q <= rest; ++q) {
+        if (rest % q != 0)
+            continue;
+        if (powMod(g, (p - 1) / q, p) == 1)
+            return false;
+        while (rest % q == 0)
+            rest /= q;
+    }
+    return rest == 1 || powMod(g, (p - 1) / rest, p) != 1;
+}
+
+// The root whose powers give every table of roots.
+inline constexpr u32 kRoot = 3;
+
 template <u32 P>
 struct Field {
     static_assert(P < (1u << 30), "t + m * P must fit 64 bits in reduce");
+    static_assert(isPrime(P), "the residues must form a field");
+    static_assert(isPrimitiveRoot(kRoot, P), "the tables of roots are powers of kRoot");
+    static_assert((P - 1) % kMaxLength == 0, "every transform length up to kMaxLength must divide P - 1");
     static constexpr u32 kPrime = P;
     static constexpr u32 kNegInverse = [] {
         u32 inverse = 1;  // Newton's iteration for P^-1 mod 2^32
@@ -95,7 +132,7 @@ struct Field {
         n = std::max<size_t>(n, 2);
         std::vector<u32> table(n);
         const size_t top = n / 2;
-        const u32 w = toMontgomery(powMod(3, (P - 1) / n, P));
+        const u32 w = toMontgomery(powMod(kRoot, (P - 1) / n, P));
         const u32 w4 = mul(mul(w, w), mul(w, w));
         u32 chain[4] = {toMontgomery(1), w, mul(w, w), mul(mul(w, w), w)};
         for (size_t j = 0; j < top; j += 4) {
@@ -134,6 +171,13 @@ constexpr u32 kP3 = 469762049;  // 7 * 2^26 + 1
 using F1 = Field<kP1>;
 using F2 = Field<kP2>;
 using F3 = Field<kP3>;
+
+// The remaindering is exact: a coefficient of a product of at most
+// kMaxLength coefficients sums at most kMaxLength / 2 products of two limbs,
+// below the product of the three primes.
+static_assert(static_cast<unsigned __int128>(kMaxLength / 2) * (kBase - 1) * (kBase - 1) <
+                  static_cast<unsigned __int128>(kP1) * kP2 * kP3,
+              "three primes must hold every coefficient");
 
 // Garner's constants.
 constexpr u32 kInvP1ModP2 = powMod(kP1, kP2 - 2, kP2);

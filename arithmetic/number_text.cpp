@@ -15,7 +15,7 @@ std::int32_t StripPoint(std::string& text) {
     const size_t after = text.size() - point - 1;
     if (after > static_cast<size_t>(std::numeric_limits<std::int32_t>::max()))
         throw ArithmeticOverflow();
-    text.erase(std::remove(text.begin() + point, text.end(), '.'), text.end());
+    text.erase(std::remove(text.begin() + static_cast<std::ptrdiff_t>(point), text.end(), '.'), text.end());
     return static_cast<std::int32_t>(after);
 }
 

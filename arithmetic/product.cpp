@@ -17,6 +17,7 @@ size_t nttThreshold() {
 }
 
 void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    assert(un >= 1 && vn >= 1 && productApart(rp, up, un, vp, vn));
     checkStop();
     if (un < vn) {
         std::swap(up, vp);
@@ -52,6 +53,7 @@ void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn
 }
 
 void multiplyInPieces(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, size_t piece) {
+    assert(un >= 1 && vn >= 1 && piece >= 1 && productApart(rp, up, un, vp, vn));
     std::fill(rp, rp + un + vn, 0);
     std::vector<Limb> partial;
     for (size_t offset = 0; offset < un; offset += piece) {
@@ -59,23 +61,6 @@ void multiplyInPieces(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_
         partial.resize(length + vn);
         multiplyInto(partial.data(), up + offset, length, vp, vn);
         addInto(rp + offset, un + vn - offset, partial.data(), partial.size());
-    }
-}
-
-void addInto(Limb* rp, [[maybe_unused]] size_t rn, const Limb* up, size_t un) {
-    assert(un <= rn);
-    Limb carry = 0;
-    size_t k = 0;
-    for (; k < un; ++k) {
-        const Limb sum = rp[k] + up[k] + carry;
-        carry = sum >= kBase;
-        rp[k] = sum - carry * kBase;
-    }
-    for (; carry; ++k) {
-        assert(k < rn);
-        const Limb sum = rp[k] + carry;
-        carry = sum >= kBase;
-        rp[k] = sum - carry * kBase;
     }
 }
 

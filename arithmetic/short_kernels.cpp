@@ -65,6 +65,9 @@ using ShortKernel = void (*)(Limb*, const Limb*, size_t, const Limb*, size_t);
 
 }  // namespace
 
+// (GCC 12 warns, in both kernels up to the matching pop, of the intrinsics'
+// own undefined pass-through operands and of the factors' registers, filled
+// for the vn rows only, not seeing that no other is read.)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -89,6 +92,9 @@ using ShortKernel = void (*)(Limb*, const Limb*, size_t, const Limb*, size_t);
 template <size_t Rows>
 [[gnu::target("avx512f,avx512dq")]] static void mulShortRowsAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp,
                                                             size_t vn) {
+    // The factors' registers hold Rows rows, or kShortOperandLimbs where the
+    // rows' loop is not unrolled.
+    assert(un >= 1 && (Rows > 0 ? vn == Rows : vn > kRowBlock && vn <= kShortOperandLimbs));
     const size_t length = un + vn;
     const size_t blocks = (length + 7) / 8;
     const Limb* column0 = padded(up, un, vn, vn - 1 + 8 * blocks + 8);
@@ -151,7 +157,7 @@ template <size_t Rows>
 }
 
 void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
-    assert(un >= 1 && vn >= 1 && vn <= kShortOperandLimbs);
+    assert(un >= 1 && vn >= 1 && vn <= kShortOperandLimbs && productApart(rp, up, un, vp, vn));
     static constexpr auto unrolled = []<size_t... R>(std::index_sequence<R...>) {
         return std::array<ShortKernel, sizeof...(R)>{mulShortRowsAvx512<R>...};
     }(std::make_index_sequence<kRowBlock + 1>());
@@ -180,6 +186,9 @@ constexpr size_t kChunkColumns = 256;
 template <size_t Rows>
 [[gnu::target("avx2,fma")]] static void mulShortRowsAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp,
                                                         size_t vn) {
+    // The factors' registers hold Rows rows, or kShortOperandLimbs where the
+    // rows' loop is not unrolled.
+    assert(un >= 1 && (Rows > 0 ? vn == Rows : vn > kRowBlock && vn <= kShortOperandLimbs));
     const size_t length = un + vn;
     const size_t blocks = (length + 3) / 4;
     __m256i factors[Rows > 0 ? Rows : kShortOperandLimbs];
@@ -272,13 +281,13 @@ template <size_t Rows>
             limb = _mm256_sub_epi64(limb, _mm256_cmpgt_epi64(below, baseLess1));  // + 1 where that one did
             unsettled = _mm256_or_si256(unsettled, _mm256_cmpeq_epi64(limb, base));
             const __m128i limbs = packLanes(limb);
-            const size_t at = first + j;
-            if (length - at >= 4) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(rp + at), limbs);
+            const size_t column = first + j;
+            if (length - column >= 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(rp + column), limbs);
             } else {
                 alignas(16) Limb last[4];
                 _mm_store_si128(reinterpret_cast<__m128i*>(last), limbs);
-                std::copy(last, last + (length - at), rp + at);
+                std::copy(last, last + (length - column), rp + column);
             }
         }
         // The chunk's top two columns are the next one's columns below.
@@ -296,7 +305,7 @@ template <size_t Rows>
 #endif
 
 void mulShortAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
-    assert(un >= 1 && vn >= 1 && vn <= kShortOperandLimbs);
+    assert(un >= 1 && vn >= 1 && vn <= kShortOperandLimbs && productApart(rp, up, un, vp, vn));
     static constexpr auto unrolled = []<size_t... R>(std::index_sequence<R...>) {
         return std::array<ShortKernel, sizeof...(R)>{mulShortRowsAvx2<R>...};
     }(std::make_index_sequence<kRowBlock + 1>());

@@ -196,9 +196,9 @@ void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, QString tex
             m_text.reserve(newSize + newSize / kSpareDivisor + kSpareMinimum);
         if (newSize > oldSize)
             m_text.resize(newSize);
-        QChar* data = m_text.data();
-        std::memmove(data + from + text.size(), data + from + removedLength, std::size_t(tail) * sizeof(QChar));
-        std::copy(text.begin(), text.end(), data + from);
+        QChar* chars = m_text.data();
+        std::memmove(chars + from + text.size(), chars + from + removedLength, std::size_t(tail) * sizeof(QChar));
+        std::copy(text.begin(), text.end(), chars + from);
         if (newSize < oldSize)
             m_text.resize(newSize);
     }
@@ -218,8 +218,8 @@ void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, QString tex
             QAccessible::updateAccessibility(&removed);
         }
         if (!insertedText.isEmpty()) {
-            QAccessibleTextInsertEvent inserted(this, int(from), insertedText);
-            QAccessible::updateAccessibility(&inserted);
+            QAccessibleTextInsertEvent insertion(this, int(from), insertedText);
+            QAccessible::updateAccessibility(&insertion);
         }
         QAccessibleValueChangeEvent value(this, m_text);
         QAccessible::updateAccessibility(&value);

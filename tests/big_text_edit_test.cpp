@@ -176,7 +176,7 @@ TEST_P(KeySequence, LeavesTextAndSelection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BigTextEdit, KeySequence, ::testing::ValuesIn(kKeyCases),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
 
 TEST(BigTextEdit, KeepsTheUsersLineBreaksExactly) {
     for (const QString& text : {QString(), QStringLiteral("\n"), QStringLiteral("12\n\n34\n"),

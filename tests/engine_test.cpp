@@ -219,7 +219,47 @@ TEST(Contracts, AreCheckedInTheCheckingBuild) {
     std::vector<Limb> product(4);
     const Limb one = 1;
     EXPECT_DEATH(mulSchoolbook(product.data(), &one, 0, &one, 1), "un >= 1");
+    // A product written over its own operand.
+    EXPECT_DEATH(multiplyInto(product.data(), product.data(), 2, &one, 1), "productApart");
 #endif
+}
+
+// The primitives on whole arrays, where a carry or a borrow runs through
+// every limb: each row is a + b = sum, checked as an addition and as both
+// subtractions.
+TEST(Primitives, CarriesAndBorrowsRunThroughEveryLimb) {
+    const Limb top = kBase - 1;
+    struct Case {
+        const char* what;
+        std::vector<Limb> a, b, sum;
+    };
+    const Case cases[] = {
+        {"carry through nines", {top, top, top}, {1}, {0, 0, 0, 1}},
+        {"carry out of equal lengths", {top, top}, {1, top}, {0, top, 1}},
+        {"no carry", {5, 7}, {4, 2}, {9, 9}},
+        {"nothing added", {3, 1}, {}, {3, 1}},
+        {"a longer than b, carry stops", {top, 8, 1}, {2}, {1, 9, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Limb> sum = c.a;
+        sum.resize(c.sum.size(), 0);
+        addInto(sum.data(), sum.size(), c.b.data(), c.b.size());
+        EXPECT_EQ(sum, c.sum) << c.what;
+
+        std::vector<Limb> difference = c.sum;
+        subInto(difference.data(), difference.size(), c.b.data(), c.b.size());
+        normalise(difference);
+        EXPECT_EQ(difference, c.a) << c.what;
+
+        std::vector<Limb> b = c.a;  // sum - a in a's place
+        b.resize(c.sum.size(), 0);
+        subFrom(b.data(), c.sum.data(), c.sum.size());
+        normalise(b);
+        EXPECT_EQ(b, c.b) << c.what;
+
+        EXPECT_EQ(compare(c.sum, c.a), c.b.empty() ? 0 : 1) << c.what;
+        EXPECT_EQ(compare(c.a, c.sum), c.b.empty() ? 0 : -1) << c.what;
+    }
 }
 
 TEST(Transforms, PiecesAddUpToTheWholeProduct) {
