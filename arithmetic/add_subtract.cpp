@@ -39,18 +39,17 @@ int compareAligned(std::string_view x, std::string_view y) {
         const bool xLonger = x.size() > y.size();
         const std::string_view longer = xLonger ? x : y;
         const size_t head = longer.size() - (xLonger ? y.size() : x.size());
-        for (size_t k = 0; k < head; ++k) {
-            if (longer[k] != '0') {
-                const int longerIsGreater = longer[k] > '0' ? 1 : -1;
-                return xLonger ? longerIsGreater : -longerIsGreater;
-            }
+        const size_t nonZero = detail::findFirstNotStoppable(longer.substr(0, head), '0');
+        if (nonZero != std::string_view::npos) {
+            const int longerIsGreater = longer[nonZero] > '0' ? 1 : -1;
+            return xLonger ? longerIsGreater : -longerIsGreater;
         }
         if (xLonger)
             x.remove_prefix(head);
         else
             y.remove_prefix(head);
     }
-    const int order = x.compare(y);
+    const int order = detail::compareStoppable(x, y);
     return (order > 0) - (order < 0);
 }
 
@@ -84,11 +83,16 @@ std::string AddDigits(std::string_view a, std::string_view b) {
         }
     }
     // No carry left: the remaining digits of the longer operand stay as they are.
+    for (size_t end = i; end > 0;) {
+        detail::checkStop();
+        const size_t block = std::min(end, detail::kStopInterval);
+        end -= block;
+        std::memcpy(out - i + end, longer.data() + end, block);
+    }
     out -= i;
-    std::memcpy(out, longer.data(), i);
     if (carry)
         *--out = '1';
-    sum.erase(0, static_cast<size_t>(out - sum.data()));  // in place: no second buffer
+    detail::eraseFrontStoppable(sum, static_cast<size_t>(out - sum.data()));  // in place: no second buffer
     return sum;
 }
 
@@ -120,10 +124,10 @@ std::string SubtractDigits(std::string_view minuend, std::string_view subtrahend
             difference[k] = static_cast<char>('0' + top + 10 * borrow - amount);
         }
     }
-    const size_t firstNonZero = difference.find_first_not_of('0');
+    const size_t firstNonZero = detail::findFirstNotStoppable(difference, '0');
     if (firstNonZero == std::string::npos)
         return length == 0 ? std::string() : std::string("0");
-    difference.erase(0, firstNonZero);
+    detail::eraseFrontStoppable(difference, firstNonZero);
     return difference;
 }
 

@@ -31,16 +31,29 @@ using detail::kShortDivisorDigits;
 // text: integer digits without leading zeros ("0" when there are none), ".",
 // and exactly `decimals` decimals.
 std::string formatQuotient(std::string digits, size_t decimals) {
-    if (digits.size() < decimals)
-        digits.insert(0, decimals - digits.size(), '0');
+    if (digits.size() < decimals) {
+        std::string padded;
+        detail::appendStoppable(padded, decimals - digits.size(), '0');
+        detail::appendStoppable(padded, digits);
+        digits.swap(padded);
+    }
+    // In place, each part moved a block at a time: the integer digits to the
+    // front, the decimals to just after the point.
     const size_t intLength = digits.size() - decimals;
-    size_t lead = 0;
-    while (lead < intLength && digits[lead] == '0')
-        ++lead;
-    digits.insert(intLength, 1, '.');
-    digits.erase(0, lead);
+    const size_t lead = std::min(detail::findFirstNotStoppable(std::string_view(digits).substr(0, intLength), '0'),
+                                 intLength);
+    const size_t intKept = std::max<size_t>(intLength - lead, 1);  // "0" when there are none
+    const size_t length = intKept + 1 + decimals;
+    if (length > digits.size())
+        detail::appendStoppable(digits, length - digits.size(), '0');
+    // The integer digits first: they move towards the front, into no place
+    // the decimals still hold.
+    detail::moveStoppable(digits.data(), lead, 0, intLength - lead);
+    detail::moveStoppable(digits.data(), intLength, intKept + 1, decimals);
     if (lead == intLength)
-        digits.insert(0, 1, '0');
+        digits[0] = '0';
+    digits[intKept] = '.';
+    digits.resize(length);
     return digits;
 }
 

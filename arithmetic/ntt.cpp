@@ -99,8 +99,17 @@ GarnerDigits garnerDigits() {
 template <u32 P>
 std::vector<u32> transform(const Limb* up, size_t un, size_t n, const std::vector<u32>& table, u32 factor) {
     assert(un <= n && std::has_single_bit(n) && n <= kMaxLength && table.size() >= n);
-    std::vector<u32> a(n, 0);
-    passes<P>().scale(a.data(), up, un, factor);
+    // Filled a block at a time: on fresh memory the fill is no small part of
+    // a transform.
+    std::vector<u32> a;
+    a.reserve(n);
+    for (size_t at = 0; at < n; at += kStopInterval) {
+        checkStop();
+        const size_t end = std::min(n, at + kStopInterval);
+        a.resize(end);
+        if (at < un)
+            passes<P>().scale(a.data() + at, up + at, std::min(un, end) - at, factor);
+    }
     passes<P>().forward(a.data(), n, table.data());
     return a;
 }
@@ -108,7 +117,10 @@ std::vector<u32> transform(const Limb* up, size_t un, size_t n, const std::vecto
 // fa = fa * fb, point by point.
 template <u32 P>
 void pointwise(std::vector<u32>& fa, const std::vector<u32>& fb) {
-    passes<P>().pointwise(fa.data(), fb.data(), fa.size());
+    for (size_t at = 0; at < fa.size(); at += kStopInterval) {
+        checkStop();
+        passes<P>().pointwise(fa.data() + at, fb.data() + at, std::min(kStopInterval, fa.size() - at));
+    }
 }
 
 // The coefficients mod P from the pointwise product of two transforms (the

@@ -15,6 +15,7 @@
 
 #include "limbs.h"
 #include "ntt.h"
+#include "stop.h"
 
 namespace vantorel::detail::ntt {
 
@@ -135,7 +136,12 @@ struct Field {
         const u32 w = toMontgomery(powMod(kRoot, (P - 1) / n, P));
         const u32 w4 = mul(mul(w, w), mul(w, w));
         u32 chain[4] = {toMontgomery(1), w, mul(w, w), mul(mul(w, w), w)};
+        // A table kept for later products is made without a look at the stop
+        // flag (it is small), so that the same product always looks as often.
+        const bool stoppable = n > kCachedRoots;
         for (size_t j = 0; j < top; j += 4) {
+            if (stoppable && j % kStopInterval == 0)
+                checkStop();
             for (size_t c = 0; c < 4 && j + c < top; ++c) {
                 table[top + j + c] = chain[c];
                 chain[c] = mul(chain[c], w4);
@@ -148,6 +154,8 @@ struct Field {
         }
         if (inverse) {
             for (size_t h = 1; h < n; h *= 2) {
+                if (stoppable)
+                    checkStop();
                 std::reverse(table.begin() + static_cast<std::ptrdiff_t>(h + 1),
                              table.begin() + static_cast<std::ptrdiff_t>(2 * h));
                 for (size_t j = h + 1; j < 2 * h; ++j)

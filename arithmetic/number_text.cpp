@@ -1,5 +1,6 @@
 // Taking the point out of a number text and putting it back.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "decimal.h"
@@ -9,20 +10,35 @@
 namespace vantorel {
 
 std::int32_t StripPoint(std::string& text) {
-    const size_t point = text.find('.');
+    const size_t point = detail::findStoppable(text, '.');
     if (point == std::string::npos)
         return 0;
     const size_t after = text.size() - point - 1;
     if (after > static_cast<size_t>(std::numeric_limits<std::int32_t>::max()))
         throw ArithmeticOverflow();
-    text.erase(std::remove(text.begin() + static_cast<std::ptrdiff_t>(point), text.end(), '.'), text.end());
+    // What stands after each point moves forward over it, a block at a time.
+    char* const data = text.data();
+    size_t kept = point;
+    for (size_t at = point + 1; at < text.size();) {
+        detail::checkStop();
+        const size_t end = std::min(text.size(), at + detail::kStopInterval);
+        const auto* dot = static_cast<const char*>(std::memchr(data + at, '.', end - at));
+        const size_t stretch = (dot ? static_cast<size_t>(dot - data) : end) - at;
+        std::memmove(data + kept, data + at, stretch);
+        kept += stretch;
+        at += stretch + (dot ? 1 : 0);
+    }
+    text.resize(kept);
     return static_cast<std::int32_t>(after);
 }
 
 std::string PlacePoint(std::string_view digits, std::int32_t n) {
-    const size_t firstKept = std::min(digits.find_first_not_of('0'), digits.size());
-    if (n <= 0)
-        return std::string(digits.substr(firstKept));
+    const size_t firstKept = std::min(detail::findFirstNotStoppable(digits, '0'), digits.size());
+    std::string result;
+    if (n <= 0) {
+        detail::appendStoppable(result, digits.substr(firstKept));
+        return result;
+    }
 
     // Integer part: all but the last n digits; fraction: the last n, with
     // zeros in front when there are fewer than n digits.
@@ -33,19 +49,18 @@ std::string PlacePoint(std::string_view digits, std::int32_t n) {
     const size_t missing = decimals - fraction.size();
 
     const size_t intStart = std::min(firstKept, intPart.size());
-    const size_t lastNonZero = fraction.find_last_not_of('0');
-    std::string result;
+    const size_t lastNonZero = detail::findLastNotStoppable(fraction, '0');
     if (lastNonZero == std::string_view::npos) {  // the decimals are all zero
         result.reserve(intPart.size() - intStart + 1);
-        result.append(intPart.substr(intStart));
+        detail::appendStoppable(result, intPart.substr(intStart));
         result.push_back('.');
         return result;
     }
     result.reserve(intPart.size() - intStart + 1 + missing + lastNonZero + 1);
-    result.append(intPart.substr(intStart));
+    detail::appendStoppable(result, intPart.substr(intStart));
     result.push_back('.');
-    result.append(missing, '0');
-    result.append(fraction.substr(0, lastNonZero + 1));
+    detail::appendStoppable(result, missing, '0');
+    detail::appendStoppable(result, fraction.substr(0, lastNonZero + 1));
     return result;
 }
 
@@ -62,7 +77,7 @@ std::int32_t alignDecimals(std::string& a, std::string& b) {
 }
 
 void dropLeadingZeros(std::string& digits) {
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    eraseFrontStoppable(digits, std::min(findFirstNotStoppable(digits, '0'), digits.size()));
 }
 
 }  // namespace detail

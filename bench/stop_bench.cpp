@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "decimal.h"
+#include "large_pages.h"
 #include "scripted_runtime.h"
 
 namespace {
@@ -56,6 +57,7 @@ std::function<void()> divide(std::string a, std::string b, const char* decimals)
 }  // namespace
 
 int main(int argc, char** argv) {
+    vantorel::runtime::keepFreedMemory();  // as vantorel-calc and the window run
     const std::string_view only = argc == 3 && std::strcmp(argv[1], "--only") == 0 ? argv[2] : "";
     // Each row makes its operands before the clock starts.
     const std::vector<Row> rows = {

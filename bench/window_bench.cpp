@@ -165,6 +165,7 @@ private:
 
 int main(int argc, char** argv) {
     vantorel::runtime::preferLargePages(argv);  // as the program runs
+    vantorel::runtime::keepFreedMemory();
     QApplication app(argc, argv);
     QString tool = QStringLiteral(VANTOREL_CALC);
     int runs = 5;

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "decimal.h"
+#include "large_pages.h"
 #include "picture_button.h"
 #include "placement.h"
 #include "status_bar.h"
@@ -229,7 +230,13 @@ void frmMain::zahl1_GotFocus() { Image1->setVisible(false); }
 void frmMain::zahl2_GotFocus() { Image1->setVisible(false); }
 
 void frmMain::runCommand(std::function<void(Commands&)> command) {
-    if (!m_runner.start([this, command = std::move(command)] { command(*m_commands); }))
+    const auto job = [this, command = std::move(command)] {
+        command(*m_commands);
+        // What the command freed was kept for its own next pass; the window
+        // may now stand idle for hours.
+        runtime::releaseFreedMemory();
+    };
+    if (!m_runner.start(job))
         return;  // one command at a time
     for (BigTextEdit* field : {zahl1, zahl2, result})
         field->setReadOnly(true);

@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     vantorel::runtime::preferLargePages(argv);
+    vantorel::runtime::keepFreedMemory();  // given back after each command
     qtHandler = qInstallMessageHandler(startupMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);

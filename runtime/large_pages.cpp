@@ -1,6 +1,7 @@
 #include "large_pages.h"
 
 #include <limits.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,5 +31,12 @@ void preferLargePages(char** argv) {
     // Still here: run as we are.
     unsetenv("GLIBC_TUNABLES");
 }
+
+void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+void releaseFreedMemory() { malloc_trim(0); }
 
 }  // namespace vantorel::runtime

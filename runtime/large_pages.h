@@ -10,4 +10,11 @@ namespace vantorel::runtime {
 
 void preferLargePages(char** argv);
 
+// Large texts come and go: from now on freed memory is kept for the next one
+// instead of being handed back and faulted in again (and unmapping hundreds
+// of megabytes is itself a stretch of work that cannot be stopped).
+void keepFreedMemory();
+// Hands back what keepFreedMemory kept: once a command has ended.
+void releaseFreedMemory();
+
 }  // namespace vantorel::runtime

@@ -13,7 +13,6 @@
 // Exit status: 0 with a result; 1 when the command showed a message and left
 // no result; 2 for a wrong command line, a field that cannot be read, or
 // output that cannot be written.
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,10 +192,7 @@ bool largeWork(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (largeWork(argc, argv))
         vantorel::runtime::preferLargePages(argv);
-    // Large texts come and go: keep freed memory for the next one instead of
-    // handing it back and faulting it in again.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    vantorel::runtime::keepFreedMemory();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
         return help();
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
