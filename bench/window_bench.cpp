@@ -6,19 +6,27 @@
 //
 // Run it on the platform to measure: QT_QPA_PLATFORM=offscreen, or under
 // xvfb-run for a real X server. The window is the real one, with a runtime
-// that answers the decimals box at once (as a user who typed ahead would).
-// Each row prints the medians of N runs (default 5), the ratio window / tool
-// and whether the window stays within 1.1 x the tool + 20 ms. Then, for each
-// of the five commands in the middle of a long run: the time from Esc until
-// the command has stopped and the window takes a new one. --only keeps the
-// rows whose name contains TEXT.
+// that answers the decimals box at once (as a user who typed ahead would) and
+// shows message boxes for real. Each row prints the medians of N runs
+// (default 5), the ratio window / tool and whether the window stays within
+// 1.1 x the tool + 20 ms. Then the time a message box takes to be on the
+// screen with nothing to stop, and, for each of five long commands with Esc
+// at 20 random moments, the time from Esc until its "Operation canceled by
+// the user" box is on the screen: median and worst. --only keeps the rows
+// whose name contains TEXT.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
+#include <random>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -48,6 +56,35 @@ double median(std::vector<double> values) {
 
 // Runs the event loop until done() holds; false after limitMs.
 
+using Clock = std::chrono::steady_clock;
+
+// Answers input boxes from its script, and shows each message box for real,
+// over the window: it notes when the box is on the screen (its window
+// exposed) and closes it then, as a user's Enter would.
+class BoxRuntime : public vantorel::runtime::ScriptedRuntime {
+public:
+    void setParentWindow(QWidget* window) { m_parent = window; }
+    void msgBox(const std::string& prompt, int style, const std::optional<std::string>& title) override {
+        ScriptedRuntime::msgBox(prompt, style, title);
+        QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title.value_or(app().title)),
+                        QString::fromStdString(prompt), QMessageBox::Ok, m_parent);
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (box.windowHandle() && box.windowHandle()->isExposed()) {
+                shown = Clock::now();
+                box.accept();
+            }
+        });
+        watch.start();
+        box.exec();
+    }
+    Clock::time_point shown;  // when the last box was on the screen
+
+private:
+    QWidget* m_parent = nullptr;
+};
+
 struct Workload {
     const char* name;
     const char* op;      // vantorel-calc's
@@ -59,6 +96,7 @@ struct Workload {
 class Bench {
 public:
     Bench(QString tool, int runs) : m_tool(std::move(tool)), m_runs(runs) {
+        m_rt.setParentWindow(&m_window);
         m_window.Show();
         if (!QTest::qWaitForWindowExposed(&m_window))
             std::fprintf(stderr, "window_bench: the window was not shown\n");
@@ -118,25 +156,39 @@ public:
         std::fflush(stdout);
     }
 
-    // Milliseconds from Esc until the command has stopped and the window
-    // takes the next one; the command has run for startMs before.
+    // Milliseconds from Esc until the command's "Operation canceled by the
+    // user" box is on the screen, Esc pressed startMs after the button; -1
+    // when the command ended before.
     double stop(const Workload& w, int startMs) {
         field("zahl1")->setPlainText(QString::fromStdString(w.field1));
         field("zahl2")->setPlainText(QString::fromStdString(w.field2));
+        m_rt.clear();
         if (w.answer)
             m_rt.answer(w.answer);
         field("zahl1")->setFocus();
         QTest::mouseClick(button(w.button), Qt::LeftButton);
-        QTest::qWait(startMs);
+        const Clock::time_point esc = Clock::now() + std::chrono::milliseconds(startMs);
+        spinUntil([&] { return Clock::now() >= esc || !m_window.commandRunning(); }, 600'000);
         if (!m_window.commandRunning())
             return -1;
-        QElapsedTimer timer;
-        timer.start();
+        const Clock::time_point pressed = Clock::now();
         QTest::keyClick(field("zahl1"), Qt::Key_Escape);
         spinUntil([&] { return !m_window.commandRunning(); }, 600'000);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (m_rt.prompts() != std::vector<std::string>{"Operation canceled by the user"})
+            return -1;  // it ended before Esc was seen
+        return std::chrono::duration<double, std::milli>(m_rt.shown - pressed).count();
+    }
+
+    // Milliseconds from a press until a message box is on the screen, with
+    // nothing to stop: Field2 "0" for a division.
+    double box() {
+        field("zahl1")->setPlainText(QStringLiteral("1"));
+        field("zahl2")->setPlainText(QStringLiteral("0"));
         m_rt.clear();
-        return ms;
+        const Clock::time_point pressed = Clock::now();
+        QTest::mouseClick(button("division"), Qt::LeftButton);
+        spinUntil([&] { return !m_window.commandRunning(); }, 600'000);
+        return std::chrono::duration<double, std::milli>(m_rt.shown - pressed).count();
     }
 
 private:
@@ -156,7 +208,7 @@ private:
     QString m_tool;
     int m_runs;
     QTemporaryDir m_files;
-    vantorel::runtime::ScriptedRuntime m_rt;
+    BoxRuntime m_rt;
     frmMain m_window{m_rt};
     BigTextEdit* m_result = nullptr;
 };
@@ -210,25 +262,37 @@ int main(int argc, char** argv) {
          digits(1'000'000, 7), "20000000"},
         {"pow (100 digits)^9999", "pow", "powerof", digits(100, 3), "9999", nullptr},
     };
-    std::printf("\n| %-56s | %-22s |\n", "Esc in the middle of", "Esc to next command ms");
-    std::printf("|%s|%s|\n", std::string(58, '-').c_str(), std::string(24, '-').c_str());
+    // Esc at random moments of each long command: the time until its box is
+    // on the screen, against the same kind of box with nothing to stop.
+    std::vector<double> plain;
+    for (int run = 0; run < 5; ++run)
+        plain.push_back(bench.box());
+    std::printf("\na message box with nothing to stop: median %.1f ms, worst %.1f ms (of 5)\n\n", median(plain),
+                *std::max_element(plain.begin(), plain.end()));
+    std::printf("| %-56s | %8s | %8s | %8s | %5s |\n", "Esc at 20 random moments of", "whole ms", "median", "worst",
+                "ended");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(58, '-').c_str(), std::string(10, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(10, '-').c_str(), std::string(7, '-').c_str());
+    std::mt19937 rng(20261213);
     for (const Workload& w : stops) {
         if (!chosen(w))
             continue;
-        // Esc once the command is well under way: the additions take about
-        // a tenth of a second in all, the product half a second.
-        const std::string button = w.button;
-        const int escAfterMs = button == "addition" || button == "subtraktion" ? 30 : button == "multi" ? 100 : 300;
+        const double whole = bench.window(w, nullptr);
+        std::uniform_real_distribution<double> moment(0.02 * whole, 0.98 * whole);
         std::vector<double> ms;
-        for (int run = 0; run < runs; ++run) {
-            const double stopped = bench.stop(w, escAfterMs);
+        int ended = 0;
+        for (int run = 0; run < 20; ++run) {
+            const double stopped = bench.stop(w, static_cast<int>(moment(rng)));
             if (stopped >= 0)
                 ms.push_back(stopped);
+            else
+                ++ended;
         }
         if (ms.empty())
-            std::printf("| %-56s | %22s |\n", w.name, "ended before Esc");
+            std::printf("| %-56s | %8.0f | %8s | %8s | %5d |\n", w.name, whole, "-", "-", ended);
         else
-            std::printf("| %-56s | %22.1f |\n", w.name, median(ms));
+            std::printf("| %-56s | %8.0f | %8.1f | %8.1f | %5d |\n", w.name, whole, median(ms),
+                        *std::max_element(ms.begin(), ms.end()), ended);
         std::fflush(stdout);
     }
     return 0;

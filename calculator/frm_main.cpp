@@ -63,8 +63,23 @@ private:
         }
         return converted;
     }
+    // QString::fromStdString, a block at a time, as toStdString.
+    static QString toQString(const std::string& text) {
+        constexpr size_t kBlock = size_t{1} << 20;
+        QString converted;
+        converted.reserve(static_cast<qsizetype>(text.size()));
+        for (size_t at = 0; at < text.size();) {
+            stopIfRequested();
+            size_t length = std::min(kBlock, text.size() - at);
+            while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+                ++length;  // keep a character's bytes in one block
+            converted.append(QString::fromUtf8(text.data() + at, static_cast<qsizetype>(length)));
+            at += length;
+        }
+        return converted;
+    }
     void setText(BigTextEdit* field, const std::string& value) {
-        w.m_runner.post([field, text = QString::fromStdString(value)] { field->setPlainText(text); });
+        w.m_runner.post([field, text = toQString(value)] { field->setPlainText(text); });
     }
 
     frmMain& w;
