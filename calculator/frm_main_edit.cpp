@@ -36,20 +36,18 @@ BigTextEdit* frmMain::focusedField() const {
     return nullptr;
 }
 
-namespace {
-std::string selectedText(const BigTextEdit* field) { return field->selectedText().toStdString(); }
-}  // namespace
-
 void frmMain::mnuEditCopy_Click() {
+    // The selection is shared, not copied, and converted when a program asks
+    // for it: the clipboard is the new text's before this returns.
     if (BigTextEdit* field = focusedField())
-        m_rt.setClipboardText(selectedText(field));
+        m_rt.offerClipboardText([text = field->selectedText()] { return text.toStdString(); });
 }
 
 void frmMain::mnuEditCut_Click() {
     BigTextEdit* field = focusedField();
     if (!field)
         return;
-    m_rt.setClipboardText(selectedText(field));
+    m_rt.offerClipboardText([text = field->selectedText()] { return text.toStdString(); });
     if (!field->isReadOnly())
         field->removeSelectedText();
 }

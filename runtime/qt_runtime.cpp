@@ -4,7 +4,10 @@
 #include <QClipboard>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSettings>
+
+#include <utility>
 
 namespace vantorel::runtime {
 
@@ -49,8 +52,46 @@ void QtRuntime::saveSetting(const std::string& appName, const std::string& secti
     settings.setValue(settingKey(section, key), toQt(value));
 }
 
+namespace {
+
+// Plain text on the clipboard, made into UTF-8 bytes once, when first asked
+// for, and handed out as those bytes to every program that asks (QMimeData's
+// own text would be kept as UTF-16 and converted on every request).
+class OfferedText : public QMimeData {
+public:
+    explicit OfferedText(std::function<std::string()> render) : m_render(std::move(render)) {}
+
+    QStringList formats() const override { return {kUtf8, kPlain}; }
+    bool hasFormat(const QString& format) const override { return format == kUtf8 || format == kPlain; }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override {
+        if (!hasFormat(format))
+            return {};
+        if (m_render) {
+            const std::string text = std::exchange(m_render, nullptr)();
+            m_bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+        }
+        if (type.id() == QMetaType::QString)
+            return QString::fromUtf8(m_bytes);
+        return m_bytes;
+    }
+
+private:
+    static inline const QString kUtf8 = QStringLiteral("text/plain;charset=utf-8");
+    static inline const QString kPlain = QStringLiteral("text/plain");
+    mutable std::function<std::string()> m_render;
+    mutable QByteArray m_bytes;
+};
+
+}  // namespace
+
 void QtRuntime::setClipboardText(const std::string& text) {
-    QGuiApplication::clipboard()->setText(toQt(text));
+    offerClipboardText([text] { return text; });
+}
+
+void QtRuntime::offerClipboardText(std::function<std::string()> render) {
+    QGuiApplication::clipboard()->setMimeData(new OfferedText(std::move(render)));
 }
 
 std::string QtRuntime::clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }

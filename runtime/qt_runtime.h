@@ -26,6 +26,7 @@ public:
     void saveSetting(const std::string& appName, const std::string& section,
                      const std::string& key, const std::string& value) override;
     void setClipboardText(const std::string& text) override;
+    void offerClipboardText(std::function<std::string()> render) override;
     std::string clipboardText() override;
 
 private:

@@ -8,6 +8,7 @@
 // ScriptedRuntime (scripted_runtime.h) for tests.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,12 @@ public:
                              const std::string& key, const std::string& value) = 0;
 
     virtual void setClipboardText(const std::string& text) = 0;
+    // The clipboard is ours from now on, with a text that `render` makes when
+    // a program first asks for it: for a text of millions of characters whose
+    // making takes a while, so that a program reading right after the copy
+    // waits for the new text instead of getting the old one. By default the
+    // text is made at once.
+    virtual void offerClipboardText(std::function<std::string()> render) { setClipboardText(render()); }
     virtual std::string clipboardText() = 0;  // empty when the clipboard holds no text
 
     const Application& app() const { return m_app; }

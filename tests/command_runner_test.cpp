@@ -120,22 +120,26 @@ TEST_F(RunnerLog, OneCommandAtATimeAndAStopEndsIt) {
 
 TEST_F(RunnerLog, ClosingReleasesACommandWaitingForAnAnswer) {
     std::atomic<bool> asking = false;
+    std::atomic<bool> ended = false;
     int answer = -1;
     bool stopped = false;
     QSignalSpy finished(&runner, &CommandRunner::finished);
     ASSERT_TRUE(runner.start([&] {
         asking = true;
-        // No event loop runs until the runner is closed: the answer never comes.
+        // No event loop runs until the command has ended: the answer never comes.
         answer = runner.call([] { return 7; });
         try {
             stopIfRequested();
         } catch (const Canceled&) {
             stopped = true;
         }
+        ended = true;
     }));
     while (!asking) {
     }
     runner.close();
+    while (!ended) {
+    }
     ASSERT_TRUE(finished.wait(10'000));
     EXPECT_EQ(answer, 0);  // the empty answer
     EXPECT_TRUE(stopped);  // and the command was asked to stop
