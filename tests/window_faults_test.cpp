@@ -5,12 +5,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 
 #include <fstream>
 
@@ -154,6 +160,59 @@ TEST(ClosingDuringAMessage, TheCommandEndsAndTheWindowCloses) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Error: Numbers have to be like this: 12345.789"});
     EXPECT_NE(rt.settings().find("Vantorel/Settings/MainLeft"), rt.settings().end());
+}
+
+// With a real message box up, modal over the window, the desktop's close box
+// on the window does nothing until the box is answered; then the command
+// ends and the window closes as usual. Needs a window manager
+// (window_manager_test.sh runs it so) and wmctrl to ask it.
+TEST(ClosingDuringAMessage, ARealBoxKeepsTheWindowUntilItIsAnswered) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("wmctrl")).isEmpty())
+        GTEST_SKIP() << "needs an X server with a window manager, and wmctrl";
+    runtime::QtRuntime rt;
+    frmMain window(rt);
+    rt.setParentWindow(&window);
+    window.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto closeBox = [&] {
+        QProcess::execute(QStringLiteral("wmctrl"),
+                          {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(window.winId())});
+    };
+    // The box runs its own event loop: what the user does while it is up is
+    // done from a timer inside it.
+    QElapsedTimer sinceClose;
+    bool windowStayed = false, boxStayed = false, commandStayed = false;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        if (!sinceClose.isValid()) {
+            closeBox();
+            sinceClose.start();
+        } else if (sinceClose.elapsed() > 300) {
+            windowStayed = window.isVisible();
+            boxStayed = box->isVisible();
+            commandStayed = window.commandRunning();
+            user.stop();
+            box->accept();
+        }
+    });
+    user.start();
+    window.findChild<vantorel::BigTextEdit*>("zahl1")->setPlainText("1");
+    window.findChild<vantorel::BigTextEdit*>("zahl2")->setPlainText("x");
+    QSignalSpy finished(&window, &frmMain::commandFinished);
+    QTest::mouseClick(window.findChild<QWidget*>("division"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(20'000));
+    EXPECT_TRUE(sinceClose.isValid());
+    EXPECT_TRUE(windowStayed);
+    EXPECT_TRUE(boxStayed);
+    EXPECT_TRUE(commandStayed);
+
+    closeBox();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10'000));
 }
 
 }  // namespace
