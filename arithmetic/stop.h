@@ -75,26 +75,27 @@ inline void appendStoppable(std::string& text, std::string_view tail) {
     }
 }
 
-// text.find(c, from).
-inline size_t findStoppable(std::string_view text, char c, size_t from = 0) {
+// The first hit of find(view, at) for at = from, from + kStopInterval, ...,
+// where view is the text up to the block's end: a search a block at a time.
+template <typename Find>
+size_t searchStoppable(std::string_view text, size_t from, Find find) {
     for (size_t at = from; at < text.size(); at += kStopInterval) {
         checkStop();
-        const size_t found = text.substr(0, std::min(text.size(), at + kStopInterval)).find(c, at);
+        const size_t found = find(text.substr(0, std::min(text.size(), at + kStopInterval)), at);
         if (found != std::string_view::npos)
             return found;
     }
     return std::string_view::npos;
 }
 
+// text.find(c, from).
+inline size_t findStoppable(std::string_view text, char c, size_t from = 0) {
+    return searchStoppable(text, from, [c](std::string_view view, size_t at) { return view.find(c, at); });
+}
+
 // text.find_first_not_of(c).
 inline size_t findFirstNotStoppable(std::string_view text, char c) {
-    for (size_t at = 0; at < text.size(); at += kStopInterval) {
-        checkStop();
-        const size_t found = text.substr(0, std::min(text.size(), at + kStopInterval)).find_first_not_of(c, at);
-        if (found != std::string_view::npos)
-            return found;
-    }
-    return std::string_view::npos;
+    return searchStoppable(text, 0, [c](std::string_view view, size_t at) { return view.find_first_not_of(c, at); });
 }
 
 // text.find_last_not_of(c).

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +24,13 @@ namespace {
 
 using namespace vantorel;
 
+// n digits of a fixed pattern that varies with seed, the first not "0".
 std::string digits(size_t n, unsigned seed) {
-    std::mt19937_64 rng(seed);
-    std::string digits(n, '0');
-    for (char& c : digits)
-        c = static_cast<char>('0' + rng() % 10);
-    digits.front() = '7';
-    return digits;
+    std::string text(n, '0');
+    for (size_t k = 0; k < n; ++k)
+        text[k] = static_cast<char>('0' + (k * 7 + k / 13 + seed) % 10);
+    text.front() = '7';
+    return text;
 }
 
 // "." followed by digits.
