@@ -161,8 +161,8 @@ void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
 void frmAbout::StartSysInfo() {
     try {
         std::string path;
-        bool found = GetKeyValue(registry::kHkeyLocalMachine, kMsinfoKey, kMsinfoValue, path) != 0;
-        if (!found && GetKeyValue(registry::kHkeyLocalMachine, kLocationKey, kLocationValue, path) != 0) {
+        bool found = GetKeyValue(registry::Root::LocalMachine, kMsinfoKey, kMsinfoValue, path) != 0;
+        if (!found && GetKeyValue(registry::Root::LocalMachine, kLocationKey, kLocationValue, path) != 0) {
             const std::string program = path + "/" + kProgramFile;
             found = QFileInfo(QString::fromStdString(program)).isFile();
             path = program;
@@ -175,9 +175,9 @@ void frmAbout::StartSysInfo() {
     m_rt.msgBox(text::kSysInfoUnavailable, runtime::kStyleOkOnly);
 }
 
-std::int16_t frmAbout::GetKeyValue(registry::Key keyRoot, const std::string& keyName, const std::string& subKeyRef,
+std::int16_t frmAbout::GetKeyValue(registry::Root keyRoot, const std::string& keyName, const std::string& subKeyRef,
                                    std::string& keyVal) {
-    registry::Registry reg(m_registryPath);
+    const registry::Registry reg(m_registryPath);
     return registry::readKeyValue(reg, keyRoot, keyName, subKeyRef, keyVal);
 }
 

@@ -28,8 +28,9 @@ public:
     void cmdOK_Click();
     void cmdSysInfo_Click();
     void StartSysInfo();
-    // Reads a value from the registry file, as registry::readKeyValue does.
-    std::int16_t GetKeyValue(registry::Key keyRoot, const std::string& keyName, const std::string& subKeyRef,
+    // Reads a value from the registry file, as registry::readKeyValue does:
+    // -1 when it was read, 0 when it is missing.
+    std::int16_t GetKeyValue(registry::Root keyRoot, const std::string& keyName, const std::string& subKeyRef,
                              std::string& keyVal);
 
 protected:

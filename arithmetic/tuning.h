@@ -70,8 +70,8 @@ inline constexpr size_t kShortDivisorDigits = 18;
 inline constexpr size_t kCachedRoots = size_t{1} << 18;
 
 // Loops over digits or limbs look at the stop flag once per this many steps:
-// about a millisecond of the plainest work (tests/stop_test prints the time
-// from the flag to the stop).
+// about a millisecond of the plainest work (bench/stop_bench prints the
+// longest stretch between two looks for each kind of calculation).
 inline constexpr size_t kStopInterval = size_t{1} << 18;
 
 }  // namespace vantorel::detail

@@ -1,6 +1,7 @@
 // A plain-text field for numbers of millions of digits: wraps anywhere at the
-// viewport's width, lays out and paints only the rows in view, and edits in
-// time independent of the text's length for a number of uniform-width digits.
+// viewport's width, holds its rows as spans (row_layout.h) and paints only
+// those in view, and edits in time independent of the text's length for a
+// number of uniform-width digits.
 // The cut/copy/paste keys are left to the window's Edit menu, Tab moves the
 // focus. How the layout works is described at the top of big_text_edit.cpp.
 #pragma once
@@ -51,7 +52,7 @@ public:
     void undo();
     void redo();
 
-    // Rows of the current layout; for the tests and the status of a very long text.
+    // Rows of the current layout, for the tests.
     qsizetype rowCount() const { return m_layout.rowCount(); }
 
     // For assistive technology (big_text_edit_accessible.h): the box of the

@@ -26,7 +26,8 @@ public:
     virtual void setField1(const std::string& text) = 0;
     // Takes the text: a result of millions of digits is moved, not copied.
     virtual void setResult(std::string text) = 0;
-    // The status line's text, repainted at once.
+    // The status line's text. The window shows it at its own pace without the
+    // command waiting: a text replaced before it was shown may never be.
     virtual void setStatus(const std::string& text) = 0;
     virtual void setPointer(int pointer) = 0;
     virtual void setImageVisible(bool visible) = 0;

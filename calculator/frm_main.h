@@ -6,7 +6,8 @@
 // computes; while it runs the fields take no edits, the buttons start nothing
 // and Esc stops it. Every step the command takes on the window, and every
 // message or input box, is carried out on the user-interface thread in the
-// command's order.
+// command's order, except that a status text a newer one replaced before the
+// window got to it is skipped (command_runner.h).
 #pragma once
 
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -32,6 +34,7 @@ namespace vantorel {
 class PictureButton;
 class StatusBar;
 class frmAbout;
+enum class HelpCommand : std::uint32_t;  // help_window.h
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -114,7 +117,7 @@ private:
     void setPointer(int pointer);
     BigTextEdit* focusedField() const;
     void showFieldMenu(BigTextEdit* field, QPoint globalPos);
-    void showHelp(std::uint32_t command);
+    void showHelp(HelpCommand command);
 
     runtime::Runtime& m_rt;
     Twips m_twips;

@@ -77,22 +77,21 @@ void frmMain::showFieldMenu(BigTextEdit* field, QPoint globalPos) {
     menu.exec(globalPos);
 }
 
-void frmMain::showHelp(std::uint32_t command) {
+void frmMain::showHelp(HelpCommand command) {
     const std::string& helpFile = m_rt.app().helpFile;
     if (helpFile.empty()) {
         m_rt.msgBox(text::kNoHelp, runtime::kStyleInformation, windowTitle().toStdString());
         return;
     }
-    const std::int16_t noSearchText = 0;
     try {
-        WinHelp(this, helpFile, command, &noSearchText);
+        openHelp(this, helpFile, command);
     } catch (const std::exception& error) {
         m_rt.msgBox(error.what(), runtime::kStyleOkOnly);
     }
 }
 
-void frmMain::mnuHelpContents_Click() { showHelp(kHelpContents); }
-void frmMain::mnuHelpSearch_Click() { showHelp(kHelpPartialKey); }
+void frmMain::mnuHelpContents_Click() { showHelp(HelpCommand::Contents); }
+void frmMain::mnuHelpSearch_Click() { showHelp(HelpCommand::Search); }
 
 void frmMain::mnuHelpAbout_Click() {
     if (!m_about)

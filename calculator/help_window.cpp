@@ -34,7 +34,7 @@ QString plainText(const QString& html) {
 
 }  // namespace
 
-int WinHelp(QWidget* window, const std::string& helpFile, std::uint32_t command, const std::int16_t* data) {
+void openHelp(QWidget* window, const std::string& helpFile, HelpCommand command) {
     const QString path = QString::fromStdString(helpFile);
     HelpWindow* help = nullptr;
     for (const QPointer<HelpWindow>& open : openWindows) {
@@ -57,14 +57,13 @@ int WinHelp(QWidget* window, const std::string& helpFile, std::uint32_t command,
         }
         openWindows.append(help);
     }
-    if (command == kHelpPartialKey)
-        help->showSearch(data && *data ? QString::fromUtf16(reinterpret_cast<const char16_t*>(data)) : QString());
+    if (command == HelpCommand::Search)
+        help->showSearch(QString());
     else
         help->showContents();
     help->show();
     help->raise();
     help->activateWindow();
-    return 1;
 }
 
 HelpWindow::HelpWindow(const QString& helpFile) : m_helpFile(helpFile) {

@@ -1,10 +1,10 @@
 // The help system: a window of its own that shows the program's help file,
 // an HTML document whose <h2 id="..."> headings start its topics.
 //
-// WinHelp opens it the way the menu commands ask: command 3 shows the
-// contents page, command 261 the search with the text given in data (empty
-// for a 16-bit zero). The call returns at once; the help window lives on its
-// own. A help file that cannot be read is reported in the help window.
+// openHelp opens it the way the menu commands ask: the help command 3 shows
+// the contents page, 261 the search page with an empty search text. The call
+// returns at once; the help window lives on its own. A help file that cannot
+// be read is reported in the help window.
 #pragma once
 
 #include <QString>
@@ -20,11 +20,12 @@ class QTextBrowser;
 
 namespace vantorel {
 
-inline constexpr std::uint32_t kHelpContents = 3;
-inline constexpr std::uint32_t kHelpPartialKey = 261;
+// The help commands of the Help menu, by their numbers.
+enum class HelpCommand : std::uint32_t { Contents = 3, Search = 261 };
 
-// Returns nonzero when the help window took the command.
-int WinHelp(QWidget* window, const std::string& helpFile, std::uint32_t command, const std::int16_t* data);
+// Shows the help window of helpFile (one per file, made on first use beside
+// `window` where the screen has room) on the page the command asks for.
+void openHelp(QWidget* window, const std::string& helpFile, HelpCommand command);
 
 class HelpWindow : public QWidget {
     Q_OBJECT

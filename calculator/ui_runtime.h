@@ -1,5 +1,6 @@
 // A runtime that may be called from a command's worker thread: each call is
-// carried out by the window's runtime on the user-interface thread.
+// carried out by the window's runtime on the user-interface thread. The
+// application object is the window runtime's, copied when this one is made.
 #pragma once
 
 #include "runtime.h"

@@ -97,12 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             messages.push_back("Error: Division by zero is not defined");
             expected = "";
         } else {
-            double count = 0;
-            try {
-                count = runtime::readNumber(answer);
-            } catch (const runtime::NumberOverflow&) {
-                count = 1e300;
-            }
+            // Infinity for a number beyond a double.
+            const double count = reference::ReadNumber(answer);
             if (count > kMaxDecimals && count < 3e9)
                 return 0;  // a long computation, not a fault
             if (count >= 3e9) {

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
-    vantorel::registry::Registry registry(path);
+    const vantorel::registry::Registry registry(path);
     const char* lookups[][2] = {
         {"SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH"},
         {"SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO"},
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (const auto& lookup : lookups) {
         std::string value = "kept";
         try {
-            vantorel::registry::readKeyValue(registry, vantorel::registry::kHkeyLocalMachine, lookup[0], lookup[1],
+            vantorel::registry::readKeyValue(registry, vantorel::registry::Root::LocalMachine, lookup[0], lookup[1],
                                              value);
         } catch (const vantorel::registry::ValueError&) {
         }

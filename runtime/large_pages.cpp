@@ -28,7 +28,8 @@ void preferLargePages(char** argv) {
     setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 0);
     setenv("VANTOREL_RESTARTED", "1", 1);
     execv(program, argv);
-    // Still here: run as we are.
+    // Still here: run as we are, with the environment as the user had it.
+    unsetenv("VANTOREL_RESTARTED");
     unsetenv("GLIBC_TUNABLES");
 }
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 namespace vantorel::registry {
 
@@ -128,72 +127,41 @@ Registry::Registry(const std::string& path) {
     }
 }
 
-long Registry::openKey(Key root, const std::string& subKey, std::uint32_t, std::uint32_t access, Key* result) {
-    *result = 0;
-    if (root != kHkeyLocalMachine)
-        return kErrorInvalidHandle;
-    if (access & ~kKeyRead)
-        return kErrorAccessDenied;
-    const auto found = m_keys.find(lower("HKEY_LOCAL_MACHINE\\" + subKey));
-    if (found == m_keys.end())
-        return kErrorFileNotFound;
-    *result = m_nextHandle++;
-    m_open[*result] = &found->second;
-    return kErrorSuccess;
+const Value* Registry::find(Root root, const std::string& keyName, const std::string& valueName) const {
+    const char* rootName = "";
+    switch (root) {
+    case Root::LocalMachine: rootName = "HKEY_LOCAL_MACHINE\\"; break;
+    }
+    const auto key = m_keys.find(lower(rootName + keyName));
+    if (key == m_keys.end())
+        return nullptr;
+    const auto value = key->second.find(lower(valueName));
+    return value == key->second.end() ? nullptr : &value->second;
 }
 
-long Registry::queryValue(Key key, const std::string& valueName, std::uint32_t* type, char* buffer,
-                          std::uint32_t* size) {
-    const auto open = m_open.find(key);
-    if (open == m_open.end())
-        return kErrorInvalidHandle;
-    const auto found = open->second->find(lower(valueName));
-    if (found == open->second->end())
-        return kErrorFileNotFound;
-    const Value& value = found->second;
-    *type = value.type;
-    const std::uint32_t capacity = *size;
-    *size = static_cast<std::uint32_t>(value.data.size());
-    if (value.data.size() > capacity)
-        return kErrorMoreData;
-    std::memcpy(buffer, value.data.data(), value.data.size());
-    return kErrorSuccess;
-}
-
-long Registry::closeKey(Key key) { return m_open.erase(key) ? kErrorSuccess : kErrorInvalidHandle; }
-
-std::int16_t readKeyValue(Registry& registry, Key root, const std::string& keyName, const std::string& valueName,
+std::int16_t readKeyValue(const Registry& registry, Root root, const std::string& keyName, const std::string& valueName,
                           std::string& keyVal) {
-    constexpr std::uint32_t kBufferSize = 1024;
-    Key key = 0;
-    if (registry.openKey(root, keyName, 0, kKeyRead, &key) != kErrorSuccess) {
+    constexpr size_t kBufferSize = 1024;
+    const Value* value = registry.find(root, keyName, valueName);
+    if (!value || value->data.size() > kBufferSize) {
         keyVal.clear();
         return 0;
     }
-    std::string buffer(kBufferSize, '\0');
-    std::uint32_t size = kBufferSize;
-    std::uint32_t type = 0;
-    if (registry.queryValue(key, valueName, &type, buffer.data(), &size) != kErrorSuccess) {
-        keyVal.clear();
-        registry.closeKey(key);
-        return 0;
-    }
-    if (size == 0) {
-        registry.closeKey(key);
+    if (value->data.empty())
         throw ValueError();
-    }
     // Without the final 0 of a text.
-    buffer.resize(buffer[size - 1] == '\0' ? size - 1 : size);
-    if (type == kTypeString) {
-        keyVal = buffer;
-    } else if (type == kTypeDword) {
+    std::string_view data = value->data;
+    if (data.back() == '\0')
+        data.remove_suffix(1);
+    if (value->type == kTypeString) {
+        keyVal = data;
+    } else if (value->type == kTypeDword) {
         // The bytes as a hexadecimal number, most significant first, read as a value.
-        std::uint64_t value = 0;
-        for (auto it = buffer.rbegin(); it != buffer.rend(); ++it)
-            value = value * 256 + static_cast<unsigned char>(*it);
-        keyVal = std::to_string(value);
+        std::uint64_t number = 0;
+        for (auto it = data.rbegin(); it != data.rend(); ++it)
+            number = number * 256 + static_cast<unsigned char>(*it);
+        keyVal = std::to_string(number);
     }
-    registry.closeKey(key);
     return -1;
 }
 

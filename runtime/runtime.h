@@ -5,7 +5,10 @@
 // The interface names no Qt type, so the arithmetic and vantorel-calc build
 // without Qt. Three implementations exist: QtRuntime (qt_runtime.h) for the
 // window, StreamRuntime (stream_runtime.h) for vantorel-calc, and
-// ScriptedRuntime (scripted_runtime.h) for tests.
+// ScriptedRuntime (scripted_runtime.h) for tests; the window's commands reach
+// its QtRuntime from their worker thread through UiRuntime
+// (calculator/ui_runtime.h), which hands each call to the user-interface
+// thread.
 #pragma once
 
 #include <functional>

@@ -192,11 +192,11 @@ TEST_F(About, GetKeyValueReadsTextsAndNumbers) {
     };
     for (const Case& c : cases) {
         std::string keyVal = "kept";
-        EXPECT_EQ(about.GetKeyValue(registry::kHkeyLocalMachine, "SOFTWARE\\Test", c.value, keyVal), c.found) << c.value;
+        EXPECT_EQ(about.GetKeyValue(registry::Root::LocalMachine, "SOFTWARE\\Test", c.value, keyVal), c.found) << c.value;
         EXPECT_EQ(keyVal, c.keyVal) << c.value;
     }
     std::string keyVal = "kept";
-    EXPECT_EQ(about.GetKeyValue(registry::kHkeyLocalMachine, "SOFTWARE\\Nothing", "PATH", keyVal), 0);
+    EXPECT_EQ(about.GetKeyValue(registry::Root::LocalMachine, "SOFTWARE\\Nothing", "PATH", keyVal), 0);
     EXPECT_EQ(keyVal, "");
 }
 

@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
 using vantorel::BigTextEdit;
@@ -330,93 +329,34 @@ TEST(BigTextEdit, WrapsDigitsAtTheViewportWidth) {
     EXPECT_EQ(field->rowCount(), (n + 1 + narrowRow - 1) / narrowRow);
 }
 
-// After each edit the rows must be the ones a fresh layout of the same text gives:
-// edits that split and merge stretches of unlike widths, line breaks, and the ends.
-TEST(BigTextEdit, RowsAfterEditsMatchAFreshLayout) {
-    struct Step {
-        const char* name;
-        qsizetype from;
-        qsizetype to;  // -1: the text's end
-        const char* insert;
-    };
-    const Step steps[] = {
-        {"sign at the start", 0, 0, "-"},
-        {"point in the middle", 150, 150, "."},
-        {"wide letters inside a row", 40, 40, "WWW"},
-        {"line break", 300, 300, "\n"},
-        {"two line breaks at the end", -1, -1, "\n\n"},
-        {"digits after the breaks", -1, -1, "12345"},
-        {"delete across the point", 140, 160, ""},
-        {"delete across the line break", 280, 310, ""},
-        {"replace the wide letters by digits", 40, 43, "000"},
-        {"narrow characters", 10, 10, "...."},
-        {"delete the first character", 0, 1, ""},
-        {"replace all but the ends", 1, -2, "9999999999999999999999999999999999999999999999999\n1"},
-        {"delete everything", 0, -1, ""},
-        {"type into the empty text", 0, 0, "1.5"},
-    };
+// The field's rows through its edits, undo and redo: after each, the caret's
+// walk down the rows (rowLayout's own edits are a table in field_model_test)
+// finds the row starts of a fresh field holding the same text.
+TEST(BigTextEdit, RowsAfterEditsMatchAFreshField) {
     QString digits;
     for (int i = 0; i < 500; ++i)
         digits += QLatin1Char(char('0' + (i * 7) % 10));
-    auto edited = makeField(digits, 150);
-    for (const Step& step : steps) {
-        const qsizetype size = edited->toPlainText().size();
-        const qsizetype from = step.from < 0 ? size : step.from;
-        const qsizetype to = step.to == -1 ? size : step.to < 0 ? size + step.to + 1 : step.to;
-        edited->setSelection(from, to);
-        edited->insertText(QString::fromUtf8(step.insert));
-        auto fresh = makeField(edited->toPlainText(), 150);
-        EXPECT_EQ(edited->rowCount(), fresh->rowCount()) << step.name;
-        EXPECT_EQ(rowStarts(*edited), rowStarts(*fresh)) << step.name;
-    }
-    EXPECT_EQ(edited->toPlainText(), QStringLiteral("1.5"));
-}
-
-// The same on seeded random edits, with undo and redo among them: the text
-// must follow a plain model, and the rows a fresh layout.
-TEST(BigTextEdit, RandomEditsKeepTextAndRowsRight) {
-    const QString alphabet = QStringLiteral("0123456789.\nW-");
-    std::mt19937 random(20261213);
-    const auto pick = [&random](qsizetype limit) { return qsizetype(random() % std::uint32_t(limit + 1)); };
-    QString model;
-    for (int i = 0; i < 300; ++i)
-        model += alphabet.at(qsizetype(random() % 10));
-    auto field = makeField(model, 150);
-    std::vector<QString> undone;  // the model before each step still to undo
-    std::vector<QString> redone;
-    for (int step = 0; step < 400; ++step) {
-        const unsigned kind = random() % 8;
-        if (kind == 0 && !undone.empty()) {
-            field->undo();
-            redone.push_back(model);
-            model = undone.back();
-            undone.pop_back();
-        } else if (kind == 1 && !redone.empty()) {
-            field->redo();
-            undone.push_back(model);
-            model = redone.back();
-            redone.pop_back();
-        } else {
-            const qsizetype from = pick(model.size());
-            const qsizetype to = from + pick(std::min<qsizetype>(model.size() - from, kind == 2 ? model.size() : 5));
-            QString inserted;
-            for (qsizetype k = pick(kind == 3 ? 40 : 3); k > 0; --k)
-                inserted += alphabet.at(qsizetype(random() % std::uint32_t(alphabet.size())));
-            if (from == to && inserted.isEmpty())
-                continue;
-            field->setSelection(from, to);
-            field->insertText(inserted);
-            undone.push_back(model);
-            redone.clear();
-            model.replace(from, to - from, inserted);
-        }
-        ASSERT_EQ(field->toPlainText(), model) << "step " << step;
-        auto fresh = makeField(model, 150);
-        ASSERT_EQ(field->rowCount(), fresh->rowCount()) << "step " << step;
-        if (step % 40 == 0) {
-            ASSERT_EQ(rowStarts(*field), rowStarts(*fresh)) << "step " << step;
-        }
-    }
+    auto field = makeField(digits, 150);
+    const auto expectFreshRows = [&field](const QString& text, const char* what) {
+        ASSERT_EQ(field->toPlainText(), text) << what;
+        auto fresh = makeField(text, 150);
+        EXPECT_EQ(rowStarts(*field), rowStarts(*fresh)) << what;
+    };
+    QString text = digits;
+    field->setSelection(40, 40);
+    field->insertText(QStringLiteral("WWW"));
+    expectFreshRows(text.insert(40, QStringLiteral("WWW")), "wide letters inside a row");
+    field->setSelection(300, 300);
+    field->insertText(QStringLiteral("\n"));
+    expectFreshRows(text.insert(300, QLatin1Char('\n')), "line break");
+    const QString beforeDelete = text;
+    field->setSelection(280, 310);
+    field->insertText(QString());
+    expectFreshRows(text.remove(280, 30), "delete across the line break");
+    field->undo();
+    expectFreshRows(beforeDelete, "undo");
+    field->redo();
+    expectFreshRows(text, "redo");
 }
 
 TEST(BigTextEdit, MouseClickAndShiftClickSelect) {

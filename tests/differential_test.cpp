@@ -157,11 +157,13 @@ TEST(Differential, MultiplyNumbers) {
 // A power's passes against the text method of the power command, one
 // MultiplyNumbers of the previous text by the base per pass. The bases are
 // short (the reference is slow) and often end in zeros, before or after the
-// point, which the running value keeps as a count.
+// point, which the running value keeps as a count. The rounds start with a
+// base of each shape: zero written three ways, zeros before and after the
+// point on either side of it, a point at either end.
 TEST(Differential, PowerPasses) {
     Operands random(Seed() + 6);
     Mismatches mismatches;
-    for (int round = 0; round < 2000; ++round) {
+    const auto randomBase = [&random] {
         std::string base = random.numberText(false, true);
         if (random.oneIn(3)) {  // up to three limbs, with its own shape
             base = random.digits(random.below(28));
@@ -173,6 +175,13 @@ TEST(Differential, PowerPasses) {
             base += '.' + std::string(static_cast<size_t>(random.below(6)), '0');
         if (random.oneIn(4))
             base.insert(0, static_cast<size_t>(random.below(4)), '0');
+        return base;
+    };
+    const std::vector<std::string> shapes = {"2",   "1.5", "2.50",  "007.50", "0",      "0.0",
+                                             ".",   "10",  "5.",    ".25",    "1.3",    "1.000",
+                                             "100.00", "2.0", "0.0500", "1200", "120.500"};
+    for (size_t round = 0; round < shapes.size() + 2000; ++round) {
+        const std::string base = round < shapes.size() ? shapes[round] : randomBase();
         RepeatedProduct power(base);
         std::string expected = base;
         const int passes = 1 + random.below(10);

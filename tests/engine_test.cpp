@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -273,11 +274,51 @@ TEST(Transforms, PiecesAddUpToTheWholeProduct) {
     }
 }
 
+// Residues of a limb array's value, each computed from its limbs alone (no
+// product of long arrays), so a product of any size can be checked against
+// its operands': mod 10^9 - 1 the sum of the limbs (the base is 1 there),
+// mod 10^9 + 1 their alternating sum (the base is -1), and mod the prime
+// 2^61 - 1 by Horner's rule.
+struct Residues {
+    static constexpr std::uint64_t kBelow = kBase - 1, kAbove = kBase + 1, kPrime = (std::uint64_t{1} << 61) - 1;
+    std::uint64_t below = 0, above = 0, prime = 0;
+    bool operator==(const Residues&) const = default;
+
+    explicit Residues(const std::vector<Limb>& v) {
+        for (size_t i = 0; i < v.size(); ++i) {
+            below = (below + v[i]) % kBelow;
+            above = (above + (i % 2 == 0 ? v[i] : kAbove - v[i])) % kAbove;
+        }
+        for (auto limb = v.rbegin(); limb != v.rend(); ++limb)
+            prime = static_cast<std::uint64_t>((static_cast<unsigned __int128>(prime) * kBase + *limb) % kPrime);
+    }
+    Residues times(const Residues& other) const {
+        Residues product = *this;
+        product.below = below * other.below % kBelow;
+        product.above = above * other.above % kAbove;
+        product.prime = static_cast<std::uint64_t>(static_cast<unsigned __int128>(prime) * other.prime % kPrime);
+        return product;
+    }
+};
+
+// u * (10^(9n) - 1) = u * 10^(9n) - u, limb by limb with a borrow: the product
+// by n limbs of nines in full, without a multiplication.
+std::vector<Limb> timesNines(const std::vector<Limb>& u, size_t n) {
+    std::vector<Limb> result(u.size() + n);
+    std::int64_t borrow = 0;
+    for (size_t i = 0; i < result.size(); ++i) {
+        std::int64_t limb = (i >= n ? std::int64_t{u[i - n]} : 0) - (i < u.size() ? std::int64_t{u[i]} : 0) - borrow;
+        borrow = limb < 0 ? 1 : 0;
+        result[i] = static_cast<Limb>(limb + borrow * std::int64_t{kBase});
+    }
+    return result;
+}
+
 // A product a little past a power of two is cut into two products of half
 // the transform length; on both sides of that choice, and with a table of
-// roots made for one product (longer than those kept), the product is the
-// one a single set of transforms gives.
-TEST(Transforms, HalfLengthPiecesAgreeWithOneTransform) {
+// roots made for one product (longer than those kept). By all nines the
+// product is known in full; by a random operand, by its residues.
+TEST(Transforms, HalfLengthPiecesGiveTheProduct) {
     std::mt19937_64 random(13);
     struct Case {
         size_t un, vn;
@@ -293,12 +334,13 @@ TEST(Transforms, HalfLengthPiecesAgreeWithOneTransform) {
     };
     for (const Case& c : cases) {
         const std::vector<Limb> u = limbs(c.un, Shape::Random, random);
-        const std::vector<Limb> v = limbs(c.vn, Shape::Nines, random);
-        std::vector<Limb> whole(c.un + c.vn);
-        ntt::multiply(whole.data(), u.data(), c.un, v.data(), c.vn);
-        std::vector<Limb> chosen(c.un + c.vn);
-        multiplyInto(chosen.data(), u.data(), c.un, v.data(), c.vn);
-        ASSERT_EQ(chosen, whole) << c.what;
+        std::vector<Limb> product(c.un + c.vn);
+        const std::vector<Limb> nines = limbs(c.vn, Shape::Nines, random);
+        multiplyInto(product.data(), u.data(), c.un, nines.data(), c.vn);
+        ASSERT_EQ(product, timesNines(u, c.vn)) << c.what << ", by nines";
+        const std::vector<Limb> v = limbs(c.vn, Shape::Random, random);
+        multiplyInto(product.data(), u.data(), c.un, v.data(), c.vn);
+        ASSERT_EQ(Residues(product), Residues(u).times(Residues(v))) << c.what << ", " << show(u) << " x " << show(v);
     }
 }
 

@@ -103,27 +103,66 @@ TEST(RowLayout, PositionsAndOffsetsInARow) {
     EXPECT_EQ(layout.rowContentEnd(0), 4);
 }
 
-// An edit's update of the runs gives what building them anew gives, for
-// seeded random edits on a text of mixed widths.
-TEST(RowLayout, AnUpdateAgreesWithBuildingAnew) {
-    std::mt19937 random(7);
-    const QString alphabet = QStringLiteral("0123456789.\nW\u4e00");
-    QString text = QStringLiteral("123.45\n678W9");
+// After an edit, the runs and rows the layout updates to are the ones a fresh
+// layout of the edited text gives: named edits that split and merge runs of
+// unlike widths, line breaks and the text's ends, then seeded random ones.
+TEST(RowLayout, RowsAfterAnEditAreAFreshLayout) {
+    struct Edit {
+        const char* name;
+        qsizetype from;  // -1: the text's end
+        qsizetype to;    // -1: the text's end, -2 one before it
+        QString insert;
+    };
+    const Edit edits[] = {
+        {"sign at the start", 0, 0, QStringLiteral("-")},
+        {"point in the middle", 150, 150, QStringLiteral(".")},
+        {"wide letters inside a row", 40, 40, QStringLiteral("WWW")},
+        {"measured characters", 60, 60, QStringLiteral("\u4e00\u4e00")},
+        {"line break", 300, 300, QStringLiteral("\n")},
+        {"two line breaks at the end", -1, -1, QStringLiteral("\n\n")},
+        {"digits after the breaks", -1, -1, QStringLiteral("12345")},
+        {"delete across the point", 140, 160, QString()},
+        {"delete across the line break", 280, 310, QString()},
+        {"replace the wide letters by digits", 40, 43, QStringLiteral("000")},
+        {"narrow characters", 10, 10, QStringLiteral("....")},
+        {"delete the first character", 0, 1, QString()},
+        {"replace all but the ends", 1, -2, QStringLiteral("99999999999999999999\n1")},
+        {"delete everything", 0, -1, QString()},
+        {"type into the empty text", 0, 0, QStringLiteral("1.5")},
+    };
+    QString text;
+    for (int i = 0; i < 500; ++i)
+        text += QLatin1Char(char('0' + (i * 7) % 10));
     RowLayout layout(text);
     layout.setAdvances(testAdvances(), [](QChar) { return 2.0; });
     layout.rebuild();
+    const auto edit = [&](qsizetype from, qsizetype removed, const QString& inserted, const std::string& what) {
+        text.replace(from, removed, inserted);
+        layout.update(from, removed, inserted.size());
+        layout.layout(7);
+        const RowLayout fresh = laidOut(text, 7);
+        ASSERT_EQ(layout.runs(), fresh.runs()) << what << ": " << text.toStdString();
+        ASSERT_EQ(rowStarts(layout), rowStarts(fresh)) << what;
+    };
+    for (const Edit& e : edits) {
+        const qsizetype from = e.from < 0 ? text.size() : e.from;
+        const qsizetype to = e.to < 0 ? text.size() + e.to + 1 : e.to;
+        edit(from, to - from, e.insert, e.name);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(text, QStringLiteral("1.5"));
+    std::mt19937 random(7);
+    const QString alphabet = QStringLiteral("0123456789.\nW\u4e00");
     for (int step = 0; step < 2000; ++step) {
         const qsizetype from = qsizetype(random() % (text.size() + 1));
         const qsizetype removed = qsizetype(random() % (text.size() - from + 1)) % 4;
         QString inserted;
         for (int k = int(random() % 5); k > 0; --k)
             inserted += alphabet.at(qsizetype(random() % alphabet.size()));
-        text.replace(from, removed, inserted);
-        layout.update(from, removed, inserted.size());
-        layout.layout(5);
-        const RowLayout fresh = laidOut(text, 5);
-        ASSERT_EQ(layout.runs(), fresh.runs()) << "step " << step << ": " << text.toStdString();
-        ASSERT_EQ(rowStarts(layout), rowStarts(fresh)) << "step " << step;
+        edit(from, removed, inserted, "random step " + std::to_string(step));
+        if (HasFatalFailure())
+            return;
     }
 }
 

@@ -28,6 +28,7 @@
 #include "frm_about.h"
 #include "frm_main.h"
 #include "scripted_runtime.h"
+#include "status_bar.h"
 #include "window_fixture.h"
 
 namespace vantorel {
@@ -95,8 +96,25 @@ TEST_F(Window, FirstShowing) {
     EXPECT_EQ(window->statusText(), "Status");
     const auto panels = widget("sbStatusBar")->findChildren<QLabel*>();
     ASSERT_EQ(panels.size(), 3);
-    EXPECT_EQ(panels[1]->text(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    EXPECT_FALSE(panels[1]->text().isEmpty());
     EXPECT_FALSE(panels[2]->text().isEmpty());
+}
+
+// The date panel in the short format of the user's locale: one whose short
+// date is day.month.year in two digits each reads as today's date (taken
+// before and after, should midnight pass in between).
+TEST(StatusBarDate, FollowsTheLocalesShortFormat) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QDate before = QDate::currentDate();
+    const StatusBar bar(60, nullptr);
+    const QDate after = QDate::currentDate();
+    QLocale::setDefault(saved);
+    const auto written = [](QDate date) {
+        return QString::asprintf("%02d.%02d.%02d", date.day(), date.month(), date.year() % 100);
+    };
+    const QString shown = bar.panelText(2);
+    EXPECT_TRUE(shown == written(before) || shown == written(after)) << shown.toStdString();
 }
 
 // Each status bar panel has an inset bevel on all four sides: shadow at the

@@ -21,8 +21,8 @@ protected:
     void TearDown() override { fs::remove_all(path); }
     void write(const std::string& contents) { std::ofstream(path, std::ios::binary) << contents; }
     std::int16_t read(const std::string& key, const std::string& value, std::string& out) {
-        Registry registry(path.string());
-        return readKeyValue(registry, kHkeyLocalMachine, key, value, out);
+        const Registry registry(path.string());
+        return readKeyValue(registry, Root::LocalMachine, key, value, out);
     }
     fs::path path;
 };
@@ -73,13 +73,11 @@ TEST_F(RegistryFile, AFileThatCannotBeReadIsAnEmptyRegistry) {
     EXPECT_EQ(read("K", "V", out), 0);  // no file at all
 }
 
-TEST_F(RegistryFile, ReadingNeedsNoMoreThanReadAccess) {
-    write("REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n\"V\"=\"x\"\n");
-    Registry registry(path.string());
-    Key key = 0;
-    EXPECT_EQ(registry.openKey(kHkeyLocalMachine, "K", 0, kKeyAllAccess, &key), kErrorAccessDenied);
-    EXPECT_EQ(registry.openKey(kHkeyLocalMachine, "k", 0, kKeyRead, &key), kErrorSuccess);  // names ignore case
-    EXPECT_EQ(registry.closeKey(key), kErrorSuccess);
+TEST_F(RegistryFile, NamesIgnoreCase) {
+    write("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Key]\n\"Value\"=\"x\"\n");
+    std::string out;
+    EXPECT_EQ(read("software\\KEY", "vALUE", out), -1);
+    EXPECT_EQ(out, "x");
 }
 
 TEST_F(RegistryFile, AValueWithoutDataStopsTheRead) {

@@ -82,8 +82,7 @@ TEST(BrokenHelpFile, TheHelpWindowSaysWhatIsWrong) {
     static constexpr char kBinary[] = "\x7f" "ELF\x00\x01\x02\xff\xfe";
     std::ofstream(garbage.toStdString(), std::ios::binary) << std::string(kBinary, sizeof kBinary - 1);
     for (const QString& path : {dir.path(), garbage}) {
-        const std::int16_t noText = 0;
-        WinHelp(nullptr, path.toStdString(), kHelpContents, &noText);
+        openHelp(nullptr, path.toStdString(), HelpCommand::Contents);
         QWidget* help = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->objectName() == QLatin1String("helpWindow") && top->isVisible())
