@@ -21,8 +21,9 @@
 namespace vantorel {
 
 
-// The window as the commands see it, used from the worker thread: each step
-// runs on the user-interface thread; only reading a field waits for it. Texts
+// The window as the commands see it, used from the worker thread: its steps
+// run on the user-interface thread (a status text only if no newer one came
+// before the window got to it); only reading a field waits. Texts
 // are converted on the worker, so a field of millions of digits costs the
 // user-interface thread no more than handing a string over.
 class frmMain::WindowSurface : public Surface {
