@@ -277,7 +277,12 @@ int main(int argc, char** argv) {
     for (const Workload& w : stops) {
         if (!chosen(w))
             continue;
-        const double whole = bench.window(w, nullptr);
+        // The command's time as its runs here take it (the first one also
+        // faults in its memory).
+        std::vector<double> wholes;
+        for (int run = 0; run < 3; ++run)
+            wholes.push_back(bench.window(w, nullptr));
+        const double whole = median(wholes);
         std::uniform_real_distribution<double> moment(0.02 * whole, 0.98 * whole);
         std::vector<double> ms;
         int ended = 0;
