@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QMenu>
 
+#include <new>
+#include <stdexcept>
+
 #include "frm_about.h"
 #include "help_window.h"
 
@@ -36,26 +39,48 @@ BigTextEdit* frmMain::focusedField() const {
     return nullptr;
 }
 
+namespace {
+
+// A clipboard command on a text too big for the memory left: a message, and
+// the field and the clipboard as they were.
+template <typename Edit>
+void outOfMemoryIsAMessage(runtime::Runtime& rt, Edit edit) {
+    try {
+        edit();
+    } catch (const std::bad_alloc&) {
+        rt.msgBox(text::kOutOfMemory, runtime::kStyleOkOnly);
+    } catch (const std::length_error&) {
+        rt.msgBox(text::kOutOfMemory, runtime::kStyleOkOnly);
+    }
+}
+
+}  // namespace
+
 void frmMain::mnuEditCopy_Click() {
     // The selection is shared, not copied, and converted when a program asks
     // for it: the clipboard is the new text's before this returns.
-    if (BigTextEdit* field = focusedField())
-        m_rt.offerClipboardText([text = field->selectedText()] { return text.toStdString(); });
+    if (BigTextEdit* field = focusedField()) {
+        outOfMemoryIsAMessage(m_rt, [&] {
+            m_rt.offerClipboardText([text = field->selectedText()] { return text.toStdString(); });
+        });
+    }
 }
 
 void frmMain::mnuEditCut_Click() {
     BigTextEdit* field = focusedField();
     if (!field)
         return;
-    m_rt.offerClipboardText([text = field->selectedText()] { return text.toStdString(); });
-    if (!field->isReadOnly())
-        field->removeSelectedText();
+    outOfMemoryIsAMessage(m_rt, [&] {
+        m_rt.offerClipboardText([text = field->selectedText()] { return text.toStdString(); });
+        if (!field->isReadOnly())
+            field->removeSelectedText();
+    });
 }
 
 void frmMain::mnuEditPaste_Click() {
     BigTextEdit* field = focusedField();
     if (field && !field->isReadOnly())
-        field->insertText(QString::fromStdString(m_rt.clipboardText()));
+        outOfMemoryIsAMessage(m_rt, [&] { field->insertText(QString::fromStdString(m_rt.clipboardText())); });
 }
 
 // A field's context menu: the Edit menu's commands on that field, with what

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QSettings>
 
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace vantorel::runtime {
@@ -69,8 +71,18 @@ protected:
         if (!hasFormat(format))
             return {};
         if (m_render) {
-            const std::string text = std::exchange(m_render, nullptr)();
-            m_bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+            // Without the memory to make it, the asking program gets no
+            // text (this runs inside the clipboard's answer to it, where no
+            // message can be shown); the next ask tries again.
+            try {
+                const std::string text = m_render();
+                m_bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+                m_render = nullptr;
+            } catch (const std::bad_alloc&) {
+                return {};
+            } catch (const std::length_error&) {
+                return {};
+            }
         }
         if (type.id() == QMetaType::QString)
             return QString::fromUtf8(m_bytes);
