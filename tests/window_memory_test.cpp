@@ -1,7 +1,7 @@
 // The window out of memory where no command can catch it: a result the
 // calculation could make but the field cannot take. The command ends with
 // "Out of memory" and its frame closed; the fields and the old result stay,
-// and the next command runs.
+// and the next command runs. Likewise a paste too big for the field.
 //
 // Memory is capped per allocation at kCap, in a size the sum passes and the
 // field's room for the result does not: in the build as shipped by this test's
@@ -10,6 +10,8 @@
 // (set where the test is registered).
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -95,6 +97,26 @@ TEST(WindowOutOfMemory, AResultTooBigForTheFieldIsAMessageAndTheFieldsStay) {
     QTest::mouseClick(window.findChild<QWidget*>("addition"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(60'000));
     EXPECT_EQ(result->toPlainText(), QStringLiteral("3.5"));
+}
+
+// A clipboard command whose text needs more memory than is left: a message,
+// and the field as it was. 5,000,000 characters on the clipboard take 10 MB
+// as a field's text.
+TEST(WindowOutOfMemory, APasteTooBigForTheMemoryLeftIsAMessage) {
+    runtime::ScriptedRuntime rt;
+    frmMain window(rt);
+    window.Show();
+    auto* zahl1 = window.findChild<BigTextEdit*>("zahl1");
+    zahl1->setPlainText(QStringLiteral("12"));
+    QApplication::setActiveWindow(&window);
+    zahl1->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zahl1->hasFocus(); }, 5000));
+    rt.setClipboardText(std::string(5'000'000, '3'));
+    armCap(true);
+    window.findChild<QAction*>("mnuEditPaste")->trigger();
+    armCap(false);
+    EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Out of memory"});
+    EXPECT_EQ(zahl1->toPlainText(), QStringLiteral("12"));
 }
 
 }  // namespace
