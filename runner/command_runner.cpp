@@ -73,12 +73,17 @@ void CommandRunner::workerLoop() {
         std::function<void()> job = std::move(m_job);
         m_job = nullptr;
         lock.unlock();
+        std::exception_ptr error;
         try {
             const StopScope stoppable(&m_stop);
             job();
         } catch (...) {
-            post([this, error = std::current_exception()] { fault(error); });
+            error = std::current_exception();
         }
+        // Handed over whole, after the catch: the step holds the exception's
+        // only reference, so the exception ends on the thread that shows it.
+        if (error)
+            post([this, error = std::move(error)] { fault(error); });
         job = nullptr;  // what the command held goes before it counts as ended
         post([this] {
             m_busy = false;

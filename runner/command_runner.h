@@ -111,8 +111,10 @@ public:
         m_callDone.wait(lock, [&] { return reply->done || m_closing; });
         if (!reply->done)
             return Result();
-        if (reply->fault)
-            std::rethrow_exception(reply->fault);
+        // Taken out of the reply: the caller's thread holds the exception's
+        // only reference and ends it.
+        if (std::exception_ptr fault = std::exchange(reply->fault, nullptr))
+            std::rethrow_exception(std::move(fault));
         if constexpr (!std::is_void_v<Result>)
             return std::move(*reply->value);
     }
