@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +159,16 @@ void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& me
         std::fprintf(stderr, "vantorel: cannot connect to the display %s\n", display);
     else
         std::fputs("vantorel: cannot connect to a display (DISPLAY is not set)\n", stderr);
+    // A display that is there and still refused: Qt's own reasons follow,
+    // so that the line above is not all there is to go on.
+    const bool refused = std::any_of(startupMessages.begin(), startupMessages.end(), [](const auto& kept) {
+        return kept.second.contains(QLatin1String("could not connect to display"));
+    });
+    if (!refused && display && *display) {
+        for (const auto& kept : startupMessages)
+            std::fprintf(stderr, "  %s\n", qPrintable(kept.second));
+        std::fprintf(stderr, "  %s\n", qPrintable(message));
+    }
     std::fflush(stderr);
     std::_Exit(1);
 }

@@ -17,6 +17,29 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
 config=$(mktemp -d)
 trap 'kill "${app:-}" "${bus:-}" 2>/dev/null; rm -rf "$config"' EXIT
 /usr/libexec/at-spi-bus-launcher --launch-immediately & bus=$!
-XDG_CONFIG_HOME="$config" "$vantorel" & app=$!
+# The window is waited for before the tree is walked. A program that ends
+# first has its message shown; one refused by the display (seen once on a
+# loaded machine, with the display up for other clients) gets one more try.
+start() { XDG_CONFIG_HOME="$config" "$vantorel" 2>"$config/stderr" & app=$!; }
+shown() {
+  for _ in $(seq 150); do
+    xdotool search --name '^Vantorel' >/dev/null 2>&1 && return 0
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.2
+  done
+  if kill -0 "$app" 2>/dev/null; then
+    echo "vantorel's window did not appear within 30 s" >&2
+  else
+    echo "vantorel ended before its window was shown:" >&2
+  fi
+  cat "$config/stderr" >&2
+  return 1
+}
+start
+if ! shown; then
+  grep -q 'cannot connect to the display' "$config/stderr" || exit 1
+  start
+  shown || exit 1
+fi
 /usr/bin/python3 "$here/atspi_check.py"
 VANTOREL_TEST_PLATFORM=xcb "$tests" --gtest_brief=1
