@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "decimal.h"
+#include "engine.h"
 
 namespace vantorel {
 

@@ -12,7 +12,7 @@
 // thread.
 //
 // A running command can be stopped: its arithmetic runs inside a StopScope of
-// the runner's stop flag (arithmetic/decimal.h).
+// the runner's stop flag (arithmetic/engine/engine.h).
 //
 // No exception leaves the runner: one that ends a command, or a step posted to
 // the user-interface thread, goes to the fault sink there, after the steps

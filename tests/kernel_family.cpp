@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "decimal.h"
+#include "engine.h"
 
 namespace {
 

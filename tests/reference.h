@@ -7,7 +7,7 @@
 // the result. Nothing here is fast (whole texts are copied and shifted for
 // every digit), so keep operands to a few hundred digits.
 //
-// The signatures follow arithmetic/decimal.h, except that DivideNumbers takes
+// The signatures follow arithmetic/decimal/decimal.h, except that DivideNumbers takes
 // the count of decimals as already read from the user's answer and
 // CheckNumber records the messages it would show instead of showing them.
 #pragma once

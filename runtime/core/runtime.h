@@ -7,7 +7,7 @@
 // window, StreamRuntime (stream_runtime.h) for vantorel-calc, and
 // ScriptedRuntime (scripted_runtime.h) for tests; the window's commands reach
 // its QtRuntime from their worker thread through UiRuntime
-// (calculator/ui_runtime.h), which hands each call to the user-interface
+// (calculator/window/ui_runtime.h), which hands each call to the user-interface
 // thread.
 #pragma once
 

@@ -1,6 +1,6 @@
 // Internal to the arithmetic: where a long calculation looks at its stop flag.
 //
-// The flag is the one the innermost StopScope (decimal.h) of the calculating
+// The flag is the one the innermost StopScope (engine.h) of the calculating
 // thread installed; without a scope nothing ever stops. Loops call checkStop
 // at points a few milliseconds of work apart at most, so that a stop request
 // ends the calculation within a fraction of the time a person notices.
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "decimal.h"
+#include "engine.h"
 #include "tuning.h"
 
 namespace vantorel::detail {

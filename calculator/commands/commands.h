@@ -54,7 +54,7 @@ public:
     // stops; the next power command clears it.
     //
     // Any command can also be stopped in the middle of its arithmetic, by
-    // whoever runs it, through a StopScope (arithmetic/decimal.h) around the
+    // whoever runs it, through a StopScope (arithmetic/engine/engine.h) around the
     // call: a stopped power ends as Esc ends it, with the power computed so
     // far; a stopped operation keeps the result field as it was and says
     // "Operation canceled by the user".

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "decimal.h"
+#include "engine.h"
 
 #if defined(__x86_64__)
 // The C library's header is written in C: clang's C++ has no _Bool.

@@ -12,7 +12,7 @@
 #include <QWindow>
 #include <QTimer>
 
-#include "decimal.h"
+#include "engine.h"
 #include "large_pages.h"
 #include "picture_button.h"
 #include "placement.h"
