@@ -215,14 +215,23 @@ std::string SubtractNumbers(std::string_view minuend, std::string_view subtrahen
     return PlacePoint(r, dA > dB ? dA : dB);
 }
 
-std::string MultiplyNumbers(std::string& a, std::string& b) {
-    // 1.
+namespace {
+
+// Step 1 of the product: both points out, the count of decimals.
+std::int32_t ProductDecimals(std::string& a, std::string& b) {
     const std::int32_t da = StripPoint(a);
     const std::int32_t db = StripPoint(b);
     const std::int64_t wideCount = std::int64_t{da} + db;
     if (wideCount > std::numeric_limits<std::int32_t>::max())
         throw std::overflow_error("Overflow");
-    const auto count = static_cast<std::int32_t>(wideCount);
+    return static_cast<std::int32_t>(wideCount);
+}
+
+}  // namespace
+
+std::string MultiplyNumbers(std::string& a, std::string& b) {
+    // 1.
+    const std::int32_t count = ProductDecimals(a, b);
 
     // 2.
     std::string sum;
@@ -248,6 +257,42 @@ std::string MultiplyNumbers(std::string& a, std::string& b) {
             row.append(i - 1, '0');
         // 3.5
         sum = AddDigits(row, sum);
+    }
+
+    // 4.
+    return PlacePoint(sum, count);
+}
+
+std::string MultiplyNumbersInColumns(std::string& a, std::string& b) {
+    // 1.
+    const std::int32_t count = ProductDecimals(a, b);
+
+    // 3. Column k (from the right, from 0) gathers every a digit times b
+    //    digit whose places add up to k; at most 81 times the shorter length,
+    //    which 32 bits hold for operands of millions of digits. Then one
+    //    carry pass from the right. The rows' sum has as many digits as both
+    //    operands together (a zero in front included), none without a
+    //    multiplier.
+    const std::size_t lengthA = a.size();
+    const std::size_t lengthB = b.size();
+    if (lengthA == 0)
+        return PlacePoint("", count);
+    std::vector<std::uint32_t> columns(lengthA + lengthB, 0);
+    std::vector<std::uint32_t> digitsB(lengthB);
+    for (std::size_t j = 0; j < lengthB; ++j)
+        digitsB[j] = static_cast<std::uint32_t>(Value(b[lengthB - 1 - j]));
+    for (std::size_t i = 0; i < lengthA; ++i) {
+        const auto d = static_cast<std::uint32_t>(Value(a[lengthA - 1 - i]));
+        std::uint32_t* column = columns.data() + i;
+        for (std::size_t j = 0; j < lengthB; ++j)
+            column[j] += d * digitsB[j];
+    }
+    std::string sum(lengthA + lengthB, '0');
+    std::uint64_t carry = 0;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        carry += columns[k];
+        sum[sum.size() - 1 - k] = Character(static_cast<int>(carry % 10));
+        carry /= 10;
     }
 
     // 4.

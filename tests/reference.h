@@ -5,7 +5,8 @@
 // is defined, step after step: one character at a time, each digit read as its
 // value 0 to 9 and written back as one character, new digits put in front of
 // the result. Nothing here is fast (whole texts are copied and shifted for
-// every digit), so keep operands to a few hundred digits.
+// every digit), so keep operands to a few hundred digits; the product in
+// columns below is the one exception, for operands of thousands.
 //
 // The signatures follow arithmetic/decimal/decimal.h, except that DivideNumbers takes
 // the count of decimals as already read from the user's answer and
@@ -44,6 +45,12 @@ std::string SubtractNumbers(std::string_view minuend, std::string_view subtrahen
 // Long multiplication: one row per digit of a (the multiplier), each row
 // shifted and added to the running sum. Leaves a and b without their points.
 std::string MultiplyNumbers(std::string& a, std::string& b);
+
+// The same product with its rows summed in columns (digit counters, one carry
+// pass), fast enough for operands of thousands of digits where the rows above
+// take minutes. Checked against MultiplyNumbers on every size that one can
+// reach (reference_test.cpp).
+std::string MultiplyNumbersInColumns(std::string& a, std::string& b);
 
 // Long division by trial digits 9 down to 0, cut off after the decimals asked
 // for. count is the number read from the user's answer (below 2 means 2; a

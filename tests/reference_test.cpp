@@ -107,12 +107,31 @@ TEST(ReferenceSelfCheck, Multiply) {
         std::string a = row.a;
         std::string b = row.b;
         EXPECT_EQ(ref::MultiplyNumbers(a, b), row.result) << Call("MultiplyNumbers", row.a, row.b);
+        a = row.a;
+        b = row.b;
+        EXPECT_EQ(ref::MultiplyNumbersInColumns(a, b), row.result) << Call("MultiplyNumbersInColumns", row.a, row.b);
     }
     std::string a = "12.5";
     std::string b = ".";
     ref::MultiplyNumbers(a, b);
     EXPECT_EQ(a, "125");
     EXPECT_EQ(b, "");
+}
+
+// The columns' product, which checks the engine where the rows are too slow,
+// gives the rows' text on random operands of every shape they can reach.
+TEST(ReferenceSelfCheck, ColumnsGiveTheRowsProduct) {
+    Operands random(Seed() + 100);
+    Mismatches mismatches;
+    for (int round = 0; round < 3000; ++round) {
+        const auto [a, b] = random.numberTexts(true);
+        std::string rowsA = a, rowsB = b, columnsA = a, columnsB = b;
+        const std::string rows = ref::MultiplyNumbers(rowsA, rowsB);
+        const std::string columns = ref::MultiplyNumbersInColumns(columnsA, columnsB);
+        if (columns != rows || columnsA != rowsA || columnsB != rowsB)
+            mismatches.add(Call("MultiplyNumbersInColumns", a, b), columns, rows, a.size() + b.size());
+    }
+    EXPECT_EQ(mismatches.count(), 0) << mismatches.report();
 }
 
 TEST(ReferenceSelfCheck, Divide) {
