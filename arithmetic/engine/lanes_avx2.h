@@ -53,6 +53,15 @@ namespace vantorel::detail {
     correctLanes(x, estimateLanes(_mm256_srli_epi64(x, 14), 73786976294.0), q, r);
 }
 
+// As splitColumnLanes without its last step: q is the quotient or one less,
+// and r = x - q 10^9 < 2 * 10^9 (so that its low 32 bits are all of it).
+[[gnu::target("avx2,fma")]] inline void splitColumnLanesRoughly(__m256i x, __m256i& q, __m256i& r) {
+    const __m256d estimate = estimateLanes(_mm256_srli_epi64(x, 14), 73786976294.0);
+    q = _mm256_sub_epi64(_mm256_castpd_si256(estimate), _mm256_set1_epi64x(0x4330000000000000));
+    r = _mm256_and_si256(_mm256_sub_epi64(x, _mm256_mul_epu32(q, _mm256_set1_epi64x(kBase))),
+                         _mm256_set1_epi64x(0xffffffff));
+}
+
 // The low 32 bits of the four lanes, as four limbs.
 [[gnu::target("avx2,fma")]] inline __m128i packLanes(__m256i lanes) {
     return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(lanes, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));

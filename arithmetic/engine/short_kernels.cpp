@@ -170,17 +170,18 @@ void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t 
 }
 
 // Four columns a block, in chunks of kChunkColumns columns, each taken in
-// three passes over small arrays (in the first-level cache) instead of one
-// pass that hands lanes up between blocks: with AVX2 that hand-over (two
+// two passes over small arrays (in the first-level cache) instead of one pass
+// that hands carries up between blocks: with AVX2 that hand-over (two
 // cross-lane permutations a step, three steps a block) made every block wait
 // for the one below, at about three times the passes' cost. The arrays hold
-// 64-bit lanes, element 2 + j for column j of the chunk, elements 0 and 1 for
-// the two columns below it (zero below column 0).
-//   1. Column sums of the rows, split: R (in r) and Q (in q).
-//   2. X = R + the Q of the column below, split: L (in low) and H (in high).
-//   3. The limb L + the H below (under 10^9 + 160), less 10^9 where it
-//      reaches it, plus the carry of the column below, which is found again
-//      from that column's L and the H below it.
+// 64-bit lanes, element 2 + j for column j of the chunk, element 1 for the
+// column below it (zero below column 0).
+//   1. Column sums of the rows, split roughly (lanes_avx2.h): R < 2 * 10^9
+//      (in r) and Q (in q).
+//   2. X = R + the Q of the column below, split: L and H. The limb is L + the
+//      H of the column below, which comes from the same pass's block below
+//      (one permutation, no chain: each block's H is its own); one that
+//      reaches 10^9 (rare, the H being small) is settled at the end.
 constexpr size_t kChunkColumns = 256;
 
 template <size_t Rows>
@@ -195,18 +196,16 @@ template <size_t Rows>
     for (size_t i = 0; i < vn; ++i)
         factors[i] = _mm256_set1_epi64x(vp[i]);
 
-    const __m256i base = _mm256_set1_epi64x(kBase);
     const __m256i baseLess1 = _mm256_set1_epi64x(kBase - 1);
     const __m256i zero = _mm256_setzero_si256();
     // Only the columns below the first chunk start as zeros: every other
     // element is written before it is read.
     alignas(32) std::uint64_t r[kChunkColumns + 2];
     alignas(32) std::uint64_t q[kChunkColumns + 2];
-    alignas(32) std::uint64_t low[kChunkColumns + 2];
-    alignas(32) std::uint64_t high[kChunkColumns + 2];
     alignas(32) std::uint64_t window[kShortOperandLimbs - 1 + kChunkColumns + 4];
-    for (std::uint64_t* lanes : {r, q, low, high})
+    for (std::uint64_t* lanes : {r, q})
         lanes[0] = lanes[1] = 0;
+    __m256i previousHigh = zero;
     const auto at = [](std::uint64_t* lanes, size_t k) { return reinterpret_cast<__m256i*>(lanes + k); };
     __m256i unsettled = zero;
     const size_t stopChunks = std::max<size_t>(1, kStopInterval / (kChunkColumns * vn));
@@ -250,7 +249,7 @@ template <size_t Rows>
 #pragma GCC unroll 16
                     for (size_t i = 0; i + width < Rows; i += 2 * width)
                         terms[i] = _mm256_add_epi64(terms[i], terms[i + width]);
-                splitColumnLanes(terms[0], sumQ, sumR);
+                splitColumnLanesRoughly(terms[0], sumQ, sumR);
             } else {
                 for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
                     const size_t end = std::min(vn, i0 + kRowBlock);
@@ -258,7 +257,7 @@ template <size_t Rows>
                     for (size_t i = i0; i < end; ++i)
                         sum = _mm256_add_epi64(sum, rowProduct(column - i, factors[i]));
                     __m256i quotient, remainder;
-                    splitColumnLanes(sum, quotient, remainder);
+                    splitColumnLanesRoughly(sum, quotient, remainder);
                     sumQ = _mm256_add_epi64(sumQ, quotient);
                     sumR = _mm256_add_epi64(sumR, remainder);
                 }
@@ -267,19 +266,18 @@ template <size_t Rows>
             _mm256_storeu_si256(at(q, 2 + j), sumQ);
         }
         for (size_t j = 0; j < columns; j += 4) {
-            __m256i h, l;
-            // R + Q below < 8 * 10^9 + 8 * 1.9 * 10^10 < 2^38.
-            splitSmallLanes(_mm256_add_epi64(_mm256_loadu_si256(at(r, 2 + j)), _mm256_loadu_si256(at(q, 1 + j))), h, l);
-            _mm256_storeu_si256(at(low, 2 + j), l);
-            _mm256_storeu_si256(at(high, 2 + j), h);
-        }
-        for (size_t j = 0; j < columns; j += 4) {
-            __m256i limb = _mm256_add_epi64(_mm256_loadu_si256(at(low, 2 + j)), _mm256_loadu_si256(at(high, 1 + j)));
-            const __m256i below = _mm256_add_epi64(_mm256_loadu_si256(at(low, 1 + j)), _mm256_loadu_si256(at(high, j)));
-            const __m256i carry = _mm256_cmpgt_epi64(limb, baseLess1);  // all ones where it reached 10^9
-            limb = _mm256_sub_epi64(limb, _mm256_and_si256(carry, base));
-            limb = _mm256_sub_epi64(limb, _mm256_cmpgt_epi64(below, baseLess1));  // + 1 where that one did
-            unsettled = _mm256_or_si256(unsettled, _mm256_cmpeq_epi64(limb, base));
+            __m256i high, low;
+            // R + Q below < 16 * 10^9 + 8 * 1.9 * 10^10 < 2^38.
+            splitSmallLanes(_mm256_add_epi64(_mm256_loadu_si256(at(r, 2 + j)), _mm256_loadu_si256(at(q, 1 + j))), high,
+                            low);
+            // The H of the column below each lane: this block's lanes moved up
+            // one, the lowest from the block below.
+            const __m256i below = _mm256_alignr_epi8(high, _mm256_permute2x128_si256(previousHigh, high, 0x21), 8);
+            previousHigh = high;
+            // L + the H below < 10^9 + 275: a limb, or one that reached 10^9
+            // (rare: the H below is small), which settle() takes up at the end.
+            const __m256i limb = _mm256_add_epi64(low, below);
+            unsettled = _mm256_or_si256(unsettled, _mm256_cmpgt_epi64(limb, baseLess1));
             const __m128i limbs = packLanes(limb);
             const size_t column = first + j;
             if (length - column >= 4) {
@@ -290,8 +288,8 @@ template <size_t Rows>
                 std::copy(last, last + (length - column), rp + column);
             }
         }
-        // The chunk's top two columns are the next one's columns below.
-        for (std::uint64_t* lanes : {r, q, low, high}) {
+        // The chunk's top column is the next one's column below.
+        for (std::uint64_t* lanes : {r, q}) {
             lanes[0] = lanes[columns];
             lanes[1] = lanes[columns + 1];
         }
