@@ -8,9 +8,10 @@
 // columns is worth sum_k (R_k + Q_k 10^9) 10^(9k): lane k adds the Q of lane
 // k - 1, that sum (below 2 * 10^10 a block of rows) is split again, its high
 // parts (below 20 a block of rows) are passed up the same way, and what is
-// left is one carry of 0 or 1 from the lane below. A lane that was 10^9 - 1
-// before that carry holds 10^9, which one plain pass settles at the end
-// (rare).
+// left is one carry of 0 or 1 from the lane below. With AVX-512 a lane that
+// was 10^9 - 1 before that carry holds 10^9; with AVX2, which leaves that
+// last carry out, a lane may hold up to 10^9 + 274. One plain pass settles
+// such lanes at the end (rare).
 //
 // With AVX-512 the quotient of a split is estimated in doubles as x / 10^9 -
 // 10^-5 (AVX2 has its own estimates, lanes_avx2.h): the
