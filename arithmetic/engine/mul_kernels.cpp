@@ -336,21 +336,23 @@ void settleLazy(std::vector<Limb>& limbs) {
 namespace {
 
 // out[j] += up[j] * v: the bulk of long multiplication, in wide vectors where
-// the processor has them.
-[[gnu::always_inline]] inline void addRowBody(Wide* out, const Limb* up, size_t un, Wide v) {
+// the processor has them. Both factors are limbs, so that the compiler
+// multiplies 32 by 32 bits into 64 (one instruction for two or more lanes on
+// SSE2, AVX2 and NEON) rather than 64 by 64.
+[[gnu::always_inline]] inline void addRowBody(Wide* out, const Limb* up, size_t un, Limb v) {
     for (size_t j = 0; j < un; ++j)
-        out[j] += up[j] * v;
+        out[j] += Wide{up[j]} * v;
 }
 #if defined(__x86_64__)
-[[gnu::target("avx512f")]] void addRowAvx512(Wide* out, const Limb* up, size_t un, Wide v) {
+[[gnu::target("avx512f")]] void addRowAvx512(Wide* out, const Limb* up, size_t un, Limb v) {
     addRowBody(out, up, un, v);
 }
-[[gnu::target("avx2")]] void addRowAvx2(Wide* out, const Limb* up, size_t un, Wide v) { addRowBody(out, up, un, v); }
+[[gnu::target("avx2")]] void addRowAvx2(Wide* out, const Limb* up, size_t un, Limb v) { addRowBody(out, up, un, v); }
 #endif
-void addRowPlain(Wide* out, const Limb* up, size_t un, Wide v) { addRowBody(out, up, un, v); }
+void addRowPlain(Wide* out, const Limb* up, size_t un, Limb v) { addRowBody(out, up, un, v); }
 
-void addRow(Wide* out, const Limb* up, size_t un, Wide v) {
-    using AddRow = void (*)(Wide*, const Limb*, size_t, Wide);
+void addRow(Wide* out, const Limb* up, size_t un, Limb v) {
+    using AddRow = void (*)(Wide*, const Limb*, size_t, Limb);
     static const AddRow chosen = [] {
 #if defined(__x86_64__)
         if (hasAvx512())
