@@ -403,18 +403,35 @@ void mulColumns(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) 
                 checkStop();  // a row of this length is a millisecond or more
             addRow(columns.data() + r, up, un, vp[i0 + r]);
         }
+        // The block's columns into rp. A carry handed from column to column
+        // would make each column wait for the division of the one below;
+        // instead each column's sum is split on its own, sum = Q 10^9 + R,
+        // then R + the Q below (under 1.8 * 10^10) again into H 10^9 + L, and
+        // the limb is L + the H below (under 10^9 + 18). The rare limb that
+        // reaches 10^9 is settled by a plain pass afterwards.
         Limb* row = rp + i0;
-        Wide carry = 0;
-        for (size_t k = 0; k < un + rows; ++k) {
-            const Wide sum = columns[k] + row[k] + carry;
-            row[k] = static_cast<Limb>(sum % kBase);
-            carry = sum / kBase;
+        const size_t span = un + vn - i0;  // rp's limbs from the block's first column
+        Wide quotientBelow = 0;
+        Wide highBelow = 0;
+        bool unsettled = false;
+        for (size_t k = 0; k < span && (k < un + rows || quotientBelow || highBelow); ++k) {
+            const Wide sum = (k < un + rows ? columns[k] : 0) + row[k];
+            const Wide x = sum % kBase + quotientBelow;
+            quotientBelow = sum / kBase;
+            const Wide limb = x % kBase + highBelow;
+            highBelow = x / kBase;
+            unsettled |= limb >= kBase;
+            row[k] = static_cast<Limb>(limb);
         }
-        for (size_t k = un + rows; carry; ++k) {
-            assert(i0 + k < un + vn);
-            const Wide sum = row[k] + carry;
-            row[k] = static_cast<Limb>(sum % kBase);
-            carry = sum / kBase;
+        assert(quotientBelow == 0 && highBelow == 0);
+        if (unsettled) [[unlikely]] {
+            Limb carry = 0;
+            for (size_t k = 0; k < span; ++k) {
+                const Limb limb = row[k] + carry;
+                carry = limb >= kBase;
+                row[k] = limb - carry * kBase;
+            }
+            assert(carry == 0);
         }
     }
 }
