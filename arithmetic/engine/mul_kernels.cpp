@@ -335,34 +335,55 @@ void settleLazy(std::vector<Limb>& limbs) {
 
 namespace {
 
-// out[j] += up[j] * v: the bulk of long multiplication, in wide vectors where
-// the processor has them. Both factors are limbs, so that the compiler
-// multiplies 32 by 32 bits into 64 (one instruction for two or more lanes on
-// SSE2, AVX2 and NEON) rather than 64 by 64.
-[[gnu::always_inline]] inline void addRowBody(Wide* out, const Limb* up, size_t un, Limb v) {
-    for (size_t j = 0; j < un; ++j)
-        out[j] += Wide{up[j]} * v;
+// out[j + t] += up[j] * v[t] for rows t below `rows` (at most 4): the bulk of
+// long multiplication, in wide vectors where the processor has them. Four
+// rows a pass read and write each column once for four products. Both
+// factors are limbs, so that the compiler multiplies 32 by 32 bits into 64
+// (one instruction for two or more lanes on SSE2, AVX2 and NEON) rather than
+// 64 by 64.
+[[gnu::always_inline]] inline void addRowsBody(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
+    if (rows < 4 || un < 4) {
+        for (size_t t = 0; t < rows; ++t)
+            for (size_t j = 0; j < un; ++j)
+                out[j + t] += Wide{up[j]} * v[t];
+        return;
+    }
+    const Limb v0 = v[0], v1 = v[1], v2 = v[2], v3 = v[3];
+    // The first three columns and the last three have fewer rows.
+    for (size_t j = 0; j < 3; ++j)
+        for (size_t t = 0; t <= j; ++t)
+            out[j] += Wide{up[j - t]} * v[t];
+    for (size_t j = 3; j < un; ++j)
+        out[j] += Wide{up[j]} * v0 + Wide{up[j - 1]} * v1 + Wide{up[j - 2]} * v2 + Wide{up[j - 3]} * v3;
+    for (size_t j = un; j < un + 3; ++j)
+        for (size_t t = j - un + 1; t < 4; ++t)
+            out[j] += Wide{up[j - t]} * v[t];
 }
 #if defined(__x86_64__)
-[[gnu::target("avx512f")]] void addRowAvx512(Wide* out, const Limb* up, size_t un, Limb v) {
-    addRowBody(out, up, un, v);
+[[gnu::target("avx512f")]] void addRowsAvx512(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
+    addRowsBody(out, up, un, v, rows);
 }
-[[gnu::target("avx2")]] void addRowAvx2(Wide* out, const Limb* up, size_t un, Limb v) { addRowBody(out, up, un, v); }
+[[gnu::target("avx2")]] void addRowsAvx2(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
+    addRowsBody(out, up, un, v, rows);
+}
 #endif
-void addRowPlain(Wide* out, const Limb* up, size_t un, Limb v) { addRowBody(out, up, un, v); }
+void addRowsPlain(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
+    addRowsBody(out, up, un, v, rows);
+}
 
-void addRow(Wide* out, const Limb* up, size_t un, Limb v) {
-    using AddRow = void (*)(Wide*, const Limb*, size_t, Limb);
-    static const AddRow chosen = [] {
+void addRows(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
+    assert(rows >= 1 && rows <= 4);
+    using AddRows = void (*)(Wide*, const Limb*, size_t, const Limb*, size_t);
+    static const AddRows chosen = [] {
 #if defined(__x86_64__)
         if (hasAvx512())
-            return addRowAvx512;
+            return addRowsAvx512;
         if (hasAvx2())
-            return addRowAvx2;
+            return addRowsAvx2;
 #endif
-        return addRowPlain;
+        return addRowsPlain;
     }();
-    chosen(out, up, un, v);
+    chosen(out, up, un, v, rows);
 }
 
 }  // namespace
@@ -398,10 +419,10 @@ void mulColumns(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) 
         const size_t rows = std::min(kRowBlock, vn - i0);
         std::fill(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(un + rows), 0);
         checkStop();
-        for (size_t r = 0; r < rows; ++r) {
-            if (un >= kStopInterval / 4)
-                checkStop();  // a row of this length is a millisecond or more
-            addRow(columns.data() + r, up, un, vp[i0 + r]);
+        for (size_t r = 0; r < rows; r += 4) {
+            if (un >= kStopInterval / 16)
+                checkStop();  // four rows of this length are a millisecond or more
+            addRows(columns.data() + r, up, un, vp + i0 + r, std::min<size_t>(4, rows - r));
         }
         // The block's columns into rp. A carry handed from column to column
         // would make each column wait for the division of the one below;
