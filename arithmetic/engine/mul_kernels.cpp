@@ -439,8 +439,13 @@ void mulColumns(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) 
             const Wide sum = (k < un + rows ? columns[k] : 0) + row[k];
             const Wide x = sum % kBase + quotientBelow;
             quotientBelow = sum / kBase;
-            const Wide limb = x % kBase + highBelow;
-            highBelow = x / kBase;
+            // x < 1.8 * 10^10: x div 10^9 = (x div 2^9) div 1953125, and
+            // y div 1953125 = y * 72057595 div 2^47 for y < 2^26 (the error,
+            // under 2^-21, is less than the 1 - 1953124 / 1953125 that any
+            // fraction of y / 1953125 leaves), in one 64-bit multiply.
+            const Wide high = ((x >> 9) * 72057595) >> 47;
+            const Wide limb = x - high * kBase + highBelow;
+            highBelow = high;
             unsettled |= limb >= kBase;
             row[k] = static_cast<Limb>(limb);
         }
