@@ -218,17 +218,16 @@ template Passes<kP1> genericPasses<kP1>();
 template Passes<kP2> genericPasses<kP2>();
 template Passes<kP3> genericPasses<kP3>();
 
-// In Montgomery arithmetic as the vector ones, in a loop the compiler
-// vectorises: x times 2^64 mod P, Montgomery-multiplied by a plain constant,
-// gives x times that constant in Montgomery form.
+// In a loop the compiler vectorises, five Montgomery products a coefficient
+// (ntt_field.h's constants): a reduced mod P2, y2, a reduced mod P3, P1 y2
+// and y3.
 void genericGarner(const u32* r1, u32* r2, u32* r3, size_t count) {
-    const u32 p1Twice = F3::toMontgomery(F3::toMontgomery(kP1ModP3));  // y2 times this: P1 y2, Montgomery
     for (size_t k = 0; k < count; ++k) {
         const u32 a = r1[k];
-        const u32 y2 = F2::mul(F2::sub(F2::mul(r2[k], F2::kR2), F2::mul(a, F2::kR2)), kInvP1ModP2);
-        const u32 partial = F3::add(F3::mul(a, F3::kR2), F3::mul(y2, p1Twice));
+        const u32 y2 = F2::mul(F2::sub(r2[k], F2::mul(a, kOneModP2)), kInvP1ModP2Montgomery);
+        const u32 partial = F3::add(F3::mul(a, kOneModP3), F3::mul(y2, kP1ModP3Montgomery));
         r2[k] = y2;
-        r3[k] = F3::mul(F3::sub(F3::mul(r3[k], F3::kR2), partial), kInvP1P2ModP3);
+        r3[k] = F3::mul(F3::sub(r3[k], partial), kInvP1P2ModP3Montgomery);
     }
 }
 

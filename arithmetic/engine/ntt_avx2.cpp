@@ -189,20 +189,18 @@ template Passes<kP3> avx2Passes<kP3>();
 [[gnu::target("avx2")]] void avx2Garner(const u32* r1, u32* r2, u32* r3, size_t count) {
     using V2 = Avx2<kP2>;
     using V3 = Avx2<kP3>;
-    const __m256i toM2 = _mm256_set1_epi32(static_cast<int>(F2::kR2));
-    const __m256i toM3 = _mm256_set1_epi32(static_cast<int>(F3::kR2));
-    const __m256i inverse2 = _mm256_set1_epi32(static_cast<int>(kInvP1ModP2));
-    const __m256i inverse3 = _mm256_set1_epi32(static_cast<int>(kInvP1P2ModP3));
-    const __m256i p1Twice = _mm256_set1_epi32(static_cast<int>(F3::toMontgomery(F3::toMontgomery(kP1ModP3))));
+    const __m256i one2 = _mm256_set1_epi32(static_cast<int>(kOneModP2));
+    const __m256i one3 = _mm256_set1_epi32(static_cast<int>(kOneModP3));
+    const __m256i inverse2 = _mm256_set1_epi32(static_cast<int>(kInvP1ModP2Montgomery));
+    const __m256i inverse3 = _mm256_set1_epi32(static_cast<int>(kInvP1P2ModP3Montgomery));
+    const __m256i p1 = _mm256_set1_epi32(static_cast<int>(kP1ModP3Montgomery));
     size_t k = 0;
     for (; k + 8 <= count; k += 8) {
         const __m256i a = V2::load(r1 + k);
-        const __m256i b = V2::mul(V2::load(r2 + k), toM2);
-        const __m256i y2 = V2::mul(V2::sub(b, V2::mul(a, toM2)), inverse2);
-        const __m256i partial = V3::add(V3::mul(a, toM3), V3::mul(y2, p1Twice));
-        const __m256i c = V3::mul(V3::load(r3 + k), toM3);
+        const __m256i y2 = V2::mul(V2::sub(V2::load(r2 + k), V2::mul(a, one2)), inverse2);
+        const __m256i partial = V3::add(V3::mul(a, one3), V3::mul(y2, p1));
         V2::store(r2 + k, y2);
-        V3::store(r3 + k, V3::mul(V3::sub(c, partial), inverse3));
+        V3::store(r3 + k, V3::mul(V3::sub(V3::load(r3 + k), partial), inverse3));
     }
     genericGarner(r1 + k, r2 + k, r3 + k, count - k);
 }

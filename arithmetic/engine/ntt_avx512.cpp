@@ -168,21 +168,18 @@ template Passes<kP3> avx512Passes<kP3>();
 [[gnu::target("avx512f")]] void avx512Garner(const u32* r1, u32* r2, u32* r3, size_t count) {
     using V2 = Avx512<kP2>;
     using V3 = Avx512<kP3>;
-    const __m512i toM2 = _mm512_set1_epi32(static_cast<int>(F2::kR2));
-    const __m512i toM3 = _mm512_set1_epi32(static_cast<int>(F3::kR2));
-    const __m512i inverse2 = _mm512_set1_epi32(static_cast<int>(kInvP1ModP2));
-    const __m512i inverse3 = _mm512_set1_epi32(static_cast<int>(kInvP1P2ModP3));
-    // y2 times this is P1 y2 in Montgomery form mod P3.
-    const __m512i p1Twice = _mm512_set1_epi32(static_cast<int>(F3::toMontgomery(F3::toMontgomery(kP1ModP3))));
+    const __m512i one2 = _mm512_set1_epi32(static_cast<int>(kOneModP2));
+    const __m512i one3 = _mm512_set1_epi32(static_cast<int>(kOneModP3));
+    const __m512i inverse2 = _mm512_set1_epi32(static_cast<int>(kInvP1ModP2Montgomery));
+    const __m512i inverse3 = _mm512_set1_epi32(static_cast<int>(kInvP1P2ModP3Montgomery));
+    const __m512i p1 = _mm512_set1_epi32(static_cast<int>(kP1ModP3Montgomery));
     for (size_t k = 0; k < count; k += 16) {
         const __mmask16 keep = count - k >= 16 ? __mmask16{0xffff} : static_cast<__mmask16>((1u << (count - k)) - 1);
         const __m512i a = _mm512_maskz_loadu_epi32(keep, r1 + k);
-        const __m512i b = V2::mul(_mm512_maskz_loadu_epi32(keep, r2 + k), toM2);
-        const __m512i y2 = V2::mul(V2::sub(b, V2::mul(a, toM2)), inverse2);
-        const __m512i partial = V3::add(V3::mul(a, toM3), V3::mul(y2, p1Twice));
-        const __m512i c = V3::mul(_mm512_maskz_loadu_epi32(keep, r3 + k), toM3);
+        const __m512i y2 = V2::mul(V2::sub(_mm512_maskz_loadu_epi32(keep, r2 + k), V2::mul(a, one2)), inverse2);
+        const __m512i partial = V3::add(V3::mul(a, one3), V3::mul(y2, p1));
         _mm512_mask_storeu_epi32(r2 + k, keep, y2);
-        _mm512_mask_storeu_epi32(r3 + k, keep, V3::mul(V3::sub(c, partial), inverse3));
+        _mm512_mask_storeu_epi32(r3 + k, keep, V3::mul(V3::sub(_mm512_maskz_loadu_epi32(keep, r3 + k), partial), inverse3));
     }
 }
 

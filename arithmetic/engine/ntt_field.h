@@ -191,6 +191,16 @@ static_assert(static_cast<unsigned __int128>(kMaxLength / 2) * (kBase - 1) * (kB
 constexpr u32 kInvP1ModP2 = powMod(kP1, kP2 - 2, kP2);
 constexpr u32 kP1ModP3 = kP1 % kP3;
 constexpr u32 kInvP1P2ModP3 = powMod(static_cast<u64>(kP1) * kP2 % kP3, kP3 - 2, kP3);
+// The same in Montgomery form (times 2^32 mod the prime), so that one
+// Montgomery product by each gives the plain product: by kOneModP2 and
+// kOneModP3 a residue of P1 reduced mod P2 or P3, by the others y2 = (r2 -
+// a) / P1 mod P2, P1 y2 mod P3 and y3 = (r3 - a - P1 y2) / (P1 P2) mod P3.
+constexpr u32 montgomeryForm(u32 x, u32 p) { return static_cast<u32>((static_cast<u64>(x) << 32) % p); }
+constexpr u32 kOneModP2 = montgomeryForm(1, kP2);
+constexpr u32 kOneModP3 = montgomeryForm(1, kP3);
+constexpr u32 kInvP1ModP2Montgomery = montgomeryForm(kInvP1ModP2, kP2);
+constexpr u32 kP1ModP3Montgomery = montgomeryForm(kP1ModP3, kP3);
+constexpr u32 kInvP1P2ModP3Montgomery = montgomeryForm(kInvP1P2ModP3, kP3);
 constexpr u64 kP1P2 = static_cast<u64>(kP1) * kP2;
 constexpr u64 kP1P2Low = kP1P2 % kBase;  // P1 * P2 = high * 10^9 + low
 constexpr u64 kP1P2High = kP1P2 / kBase;
