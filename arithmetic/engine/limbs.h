@@ -116,6 +116,9 @@ void subInto(Limb* rp, size_t rn, const Limb* up, size_t un);
 void subFrom(Limb* rp, const Limb* up, size_t n);
 // -1, 0 or 1 as u < v, u == v or u > v, for normalised u and v.
 int compare(std::span<const Limb> u, std::span<const Limb> v);
+// Limbs below 2 * 10^9 (a kernel's rare ones that reached 10^9) made limbs,
+// in place; the value must fit rp[0, n).
+void settle(Limb* rp, size_t n);
 
 // The product of two normalised numbers, normalised.
 std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v);

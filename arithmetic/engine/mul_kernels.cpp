@@ -450,15 +450,8 @@ void mulColumns(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) 
             row[k] = static_cast<Limb>(limb);
         }
         assert(quotientBelow == 0 && highBelow == 0);
-        if (unsettled) [[unlikely]] {
-            Limb carry = 0;
-            for (size_t k = 0; k < span; ++k) {
-                const Limb limb = row[k] + carry;
-                carry = limb >= kBase;
-                row[k] = limb - carry * kBase;
-            }
-            assert(carry == 0);
-        }
+        if (unsettled) [[unlikely]]
+            settle(row, span);
     }
 }
 

@@ -48,36 +48,25 @@ struct Generic {
             }
         }
     }
-    // The levels of half-width 2 and 1 together, four residues at a time:
-    // a level's loop over fewer than four butterflies does not vectorise.
+    // Two levels in one pass, four residues at a time (a level's loop over
+    // fewer than four butterflies does not vectorise): with I = 1, J = 2 the
+    // forward levels of half-width 2 and then 1; with the middle two residues
+    // swapped, I = 2, J = 1, the inverse levels of half-width 1 and then 2.
     // Their twiddles are table[1] = table[2] = 1 (a product by which changes
     // nothing) and table[3].
-    static void lastTwoForward(u32* a, size_t n, const u32* table) {
+    template <size_t I, size_t J>
+    static void twoLevels(u32* a, size_t n, const u32* table) {
         assert(n % 4 == 0 && table[1] == F::toMontgomery(1) && table[2] == table[1]);
         const u32 w = table[3];
         for (size_t s = 0; s < n; s += 4) {
-            const u32 y0 = F::add(a[s], a[s + 2]);
-            const u32 y2 = F::sub(a[s], a[s + 2]);
-            const u32 y1 = F::add(a[s + 1], a[s + 3]);
-            const u32 y3 = F::mul(F::sub(a[s + 1], a[s + 3]), w);
+            const u32 y0 = F::add(a[s], a[s + J]);
+            const u32 y2 = F::sub(a[s], a[s + J]);
+            const u32 y1 = F::add(a[s + I], a[s + 3]);
+            const u32 y3 = F::mul(F::sub(a[s + I], a[s + 3]), w);
             a[s] = F::add(y0, y1);
-            a[s + 1] = F::sub(y0, y1);
-            a[s + 2] = F::add(y2, y3);
+            a[s + I] = F::sub(y0, y1);
+            a[s + J] = F::add(y2, y3);
             a[s + 3] = F::sub(y2, y3);
-        }
-    }
-    static void firstTwoInverse(u32* a, size_t n, const u32* table) {
-        assert(n % 4 == 0 && table[1] == F::toMontgomery(1) && table[2] == table[1]);
-        const u32 w = table[3];
-        for (size_t s = 0; s < n; s += 4) {
-            const u32 x0 = F::add(a[s], a[s + 1]);
-            const u32 x1 = F::sub(a[s], a[s + 1]);
-            const u32 x2 = F::add(a[s + 2], a[s + 3]);
-            const u32 x3 = F::mul(F::sub(a[s + 2], a[s + 3]), w);
-            a[s] = F::add(x0, x2);
-            a[s + 2] = F::sub(x0, x2);
-            a[s + 1] = F::add(x1, x3);
-            a[s + 3] = F::sub(x1, x3);
         }
     }
     static void forward(u32* a, size_t n, const u32* table) {
@@ -88,14 +77,14 @@ struct Generic {
         }
         if (n >= 4) {
             checkStop();
-            lastTwoForward(a, n, table);
+            twoLevels<1, 2>(a, n, table);
         }
     }
     static void inverse(u32* a, size_t n, const u32* table) {
         size_t h = 1;
         if (n >= 4) {
             checkStop();
-            firstTwoInverse(a, n, table);
+            twoLevels<2, 1>(a, n, table);
             h = 4;
         }
         for (; h < n; h *= 2) {

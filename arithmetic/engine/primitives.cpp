@@ -30,6 +30,19 @@ void addInto(Limb* rp, [[maybe_unused]] size_t rn, const Limb* up, size_t un) {
     }
 }
 
+void settle(Limb* rp, size_t n) {
+    Limb carry = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (k % kStopInterval == 0)
+            checkStop();
+        const Limb sum = rp[k] + carry;
+        assert(sum < 2 * kBase);
+        carry = sum >= kBase;
+        rp[k] = sum - carry * kBase;
+    }
+    assert(carry == 0);
+}
+
 void subInto(Limb* rp, [[maybe_unused]] size_t rn, const Limb* up, size_t un) {
     assert(un <= rn && !overlaps(rp, rn, up, un));
     Limb borrow = 0;

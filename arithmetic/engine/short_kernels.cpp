@@ -51,17 +51,6 @@ const Limb* padded(const Limb* up, size_t un, size_t vn, size_t size) {
     return buffer.data() + pad;
 }
 
-// Settles limbs that reached 10^9.
-void settle(Limb* rp, size_t length) {
-    Limb carry = 0;
-    for (size_t k = 0; k < length; ++k) {
-        const Limb sum = rp[k] + carry;
-        carry = sum >= kBase;
-        rp[k] = sum - carry * kBase;
-    }
-    assert(carry == 0);
-}
-
 using ShortKernel = void (*)(Limb*, const Limb*, size_t, const Limb*, size_t);
 
 }  // namespace
