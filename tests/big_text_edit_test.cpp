@@ -1,5 +1,8 @@
-// The calculator's number field: editing keys, the clipboard interface the Edit
-// menu uses, wrapping that stays right through edits, and a ten-million-digit text.
+// The calculator's number field as a widget: keys reaching its control through
+// the platform's bindings and the view's size (the editing rules themselves are
+// field_control_test's tables), the clipboard interface the Edit menu uses,
+// signals, focus, scrolling, the mouse, wrapping that stays right through
+// edits, and a ten-million-digit text.
 #include "big_text_edit.h"
 
 #include <gtest/gtest.h>
@@ -69,90 +72,22 @@ struct KeyCase {
     qsizetype position;
 };
 
-// "123\n4567\n89": three rows, the caret starting at 0.
+// "123\n4567\n89": three rows, the caret starting at 0. What the widget brings
+// to its control: the platform's standard keys, the modifiers and the keypad
+// of real key events, and a page of the viewport's height.
 const KeyCase kKeyCases[] = {
     {"TypeAtStart", {type("x")}, "x123\n4567\n89", kSelectionNone, 1},
-    {"CtrlEndThenType", {press(Qt::Key_End, Qt::ControlModifier), type("0")}, "123\n4567\n890", kSelectionNone, 12},
-    {"BackspaceAfterTwoRights", {press(Qt::Key_Right), press(Qt::Key_Right), press(Qt::Key_Backspace)},
-     "13\n4567\n89", kSelectionNone, 1},
-    {"BackspaceAtStartDoesNothing", {press(Qt::Key_Backspace)}, "123\n4567\n89", kSelectionNone, 0},
-    {"DeleteAtStart", {press(Qt::Key_Delete)}, "23\n4567\n89", kSelectionNone, 0},
-    {"DeleteAtEndDoesNothing", {press(Qt::Key_End, Qt::ControlModifier), press(Qt::Key_Delete)},
-     "123\n4567\n89", kSelectionNone, 11},
-    {"EnterSplitsTheLine", {press(Qt::Key_Right), press(Qt::Key_Return)}, "1\n23\n4567\n89", kSelectionNone, 2},
     {"KeypadEnterSplitsTheLine", {press(Qt::Key_Right), press(Qt::Key_Enter, Qt::KeypadModifier)},
      "1\n23\n4567\n89", kSelectionNone, 2},
-    {"BackspaceJoinsLines", {press(Qt::Key_Down), press(Qt::Key_Backspace)}, "1234567\n89", kSelectionNone, 3},
-    {"DeleteJoinsLines", {press(Qt::Key_End), press(Qt::Key_Delete)}, "1234567\n89", kSelectionNone, 3},
-    {"TypingReplacesSelection", {press(Qt::Key_Right, Qt::ShiftModifier), press(Qt::Key_Right, Qt::ShiftModifier), type("x")},
-     "x3\n4567\n89", kSelectionNone, 1},
-    {"BackspaceRemovesSelection", {press(Qt::Key_Down, Qt::ShiftModifier), press(Qt::Key_Backspace)},
-     "4567\n89", kSelectionNone, 0},
-    {"DownKeepsColumn", {press(Qt::Key_End), press(Qt::Key_Down)}, "123\n4567\n89", kSelectionNone, 7},
-    {"DownToShorterRowClamps", {press(Qt::Key_Down), press(Qt::Key_End), press(Qt::Key_Down)},
-     "123\n4567\n89", kSelectionNone, 11},
-    {"ColumnSurvivesShortRow",
-     {press(Qt::Key_Down), press(Qt::Key_End), press(Qt::Key_Down), press(Qt::Key_Up)},
-     "123\n4567\n89", kSelectionNone, 8},
-    {"UpOnFirstRowStays", {press(Qt::Key_Right), press(Qt::Key_Up)}, "123\n4567\n89", kSelectionNone, 1},
-    {"DownOnLastRowStays", {press(Qt::Key_End, Qt::ControlModifier), press(Qt::Key_Down)},
-     "123\n4567\n89", kSelectionNone, 11},
-    {"EndThenHome", {press(Qt::Key_Down), press(Qt::Key_End), press(Qt::Key_Home)}, "123\n4567\n89", kSelectionNone, 4},
-    {"ShiftCtrlEndSelectsToEnd", {press(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier)},
-     "123\n4567\n89", 0, 11},
     {"ShiftDownExtends", {press(Qt::Key_Down, Qt::ShiftModifier)}, "123\n4567\n89", 0, 4},
-    {"ShiftHomeSelectsBack", {press(Qt::Key_Down), press(Qt::Key_Right), press(Qt::Key_Right), press(Qt::Key_Home, Qt::ShiftModifier)},
-     "123\n4567\n89", 6, 4},
-    {"LeftCollapsesToSelectionStart",
-     {press(Qt::Key_End, Qt::ControlModifier), press(Qt::Key_Left, Qt::ShiftModifier),
-      press(Qt::Key_Left, Qt::ShiftModifier), press(Qt::Key_Left)},
-     "123\n4567\n89", kSelectionNone, 9},
-    {"RightCollapsesToSelectionEnd", {press(Qt::Key_Down, Qt::ShiftModifier), press(Qt::Key_Right)},
-     "123\n4567\n89", kSelectionNone, 4},
-    {"LeftAtStartStays", {press(Qt::Key_Left)}, "123\n4567\n89", kSelectionNone, 0},
-    // Word-wise: a word is a run of digits or of other characters; the stops are word starts.
-    {"CtrlRightStopsAtWordStarts", {press(Qt::Key_Right, Qt::ControlModifier), press(Qt::Key_Right, Qt::ControlModifier)},
-     "123\n4567\n89", kSelectionNone, 9},
     {"CtrlShiftRightSelectsAWord", {press(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier)}, "123\n4567\n89", 0, 4},
-    {"CtrlShiftLeftSelectsBackByWords",
-     {press(Qt::Key_End, Qt::ControlModifier), press(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier),
-      press(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier)},
-     "123\n4567\n89", 11, 4},
-    {"CtrlLeftStopsAtThePoint",
-     {press(Qt::Key_A, Qt::ControlModifier), type("12352.5"), press(Qt::Key_Left, Qt::ControlModifier),
-      press(Qt::Key_Left, Qt::ControlModifier)},
-     "12352.5", kSelectionNone, 5},
-    {"CtrlBackspaceDeletesTheWordBefore", {press(Qt::Key_End, Qt::ControlModifier), press(Qt::Key_Backspace, Qt::ControlModifier)},
-     "123\n4567\n", kSelectionNone, 9},
-    {"CtrlBackspaceStopsAtThePoint",
-     {press(Qt::Key_A, Qt::ControlModifier), type("12352.5"), press(Qt::Key_Left), press(Qt::Key_Left),
-      press(Qt::Key_Backspace, Qt::ControlModifier)},
-     ".5", kSelectionNone, 0},
-    {"CtrlDeleteDeletesToTheNextWord", {press(Qt::Key_Delete, Qt::ControlModifier)}, "4567\n89", kSelectionNone, 0},
-    {"CtrlBackspaceDeletesOnlyTheSelection",
-     {press(Qt::Key_Right, Qt::ShiftModifier), press(Qt::Key_Backspace, Qt::ControlModifier)}, "23\n4567\n89",
-     kSelectionNone, 0},
     {"CtrlASelectsAll", {press(Qt::Key_A, Qt::ControlModifier)}, "123\n4567\n89", 0, 11},
     {"CtrlAThenTypeReplacesAll", {press(Qt::Key_A, Qt::ControlModifier), type("5")}, "5", kSelectionNone, 1},
     {"PageDownReachesLastRow", {press(Qt::Key_PageDown)}, "123\n4567\n89", kSelectionNone, 9},
     {"PageUpKeepsColumn", {press(Qt::Key_End, Qt::ControlModifier), press(Qt::Key_PageUp)},
      "123\n4567\n89", kSelectionNone, 2},
     {"CtrlZUndoesTyping", {type("abc"), press(Qt::Key_Z, Qt::ControlModifier)}, "123\n4567\n89", kSelectionNone, 0},
-    {"CtrlZUndoesOneStepOnly",
-     {type("ab"), press(Qt::Key_Return), type("c"), press(Qt::Key_Z, Qt::ControlModifier)},
-     "ab\n123\n4567\n89", kSelectionNone, 3},
     {"CtrlYRedoes", {type("ab"), press(Qt::Key_Z, Qt::ControlModifier), press(Qt::Key_Y, Qt::ControlModifier)},
-     "ab123\n4567\n89", kSelectionNone, 2},
-    {"UndoBringsBackAReplacedWholeText",
-     {press(Qt::Key_A, Qt::ControlModifier), type("56"), press(Qt::Key_Z, Qt::ControlModifier)},
-     "123\n4567\n89", kSelectionNone, 11},
-    {"RedoReplacesTheWholeTextAgain",
-     {press(Qt::Key_A, Qt::ControlModifier), type("56"), press(Qt::Key_Z, Qt::ControlModifier),
-      press(Qt::Key_Y, Qt::ControlModifier)},
-     "56", kSelectionNone, 2},
-    {"UndoTwiceThenRedoOnce",
-     {type("ab"), press(Qt::Key_Backspace), press(Qt::Key_Z, Qt::ControlModifier),
-      press(Qt::Key_Z, Qt::ControlModifier), press(Qt::Key_Y, Qt::ControlModifier)},
      "ab123\n4567\n89", kSelectionNone, 2},
     {"ClipboardKeysLeftToTheWindow",
      {press(Qt::Key_A, Qt::ControlModifier), press(Qt::Key_X, Qt::ControlModifier), press(Qt::Key_V, Qt::ControlModifier),
@@ -359,7 +294,29 @@ TEST(BigTextEdit, RowsAfterEditsMatchAFreshField) {
     expectFreshRows(text, "redo");
 }
 
-TEST(BigTextEdit, MouseClickAndShiftClickSelect) {
+// A page moves the view as far as the caret, so the caret keeps its place in
+// the view; a caret moved out of view by the scroll bar comes back into it.
+TEST(BigTextEdit, PageDownScrollsTheViewWithTheCaret) {
+    QString lines;
+    for (int i = 0; i < 100; ++i)
+        lines += QStringLiteral("%1\n").arg(i % 10);
+    auto field = makeField(lines);
+    QScrollBar* bar = field->verticalScrollBar();
+    QTest::keyClick(field.get(), Qt::Key_PageDown);
+    const qsizetype caretRow = field->cursorPosition() / 2;  // two characters a row
+    EXPECT_GT(caretRow, 1);
+    EXPECT_EQ(bar->value(), caretRow);
+    QTest::keyClick(field.get(), Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), field->cursorPosition() / 2);
+
+    bar->setValue(bar->maximum());
+    QTest::keyClick(field.get(), Qt::Key_Left);
+    const qsizetype row = field->cursorPosition() / 2;
+    EXPECT_GE(row, bar->value());
+    EXPECT_LT(row, bar->value() + bar->pageStep());
+}
+
+TEST(BigTextEdit, MouseClickShiftClickAndDoubleClickSelect) {
     auto field = makeField(QStringLiteral("123\n4567\n89"));
     const qreal line = QFontMetricsF(field->font()).lineSpacing();
     const int secondRowY = int(4 + line * 1.5);
@@ -367,6 +324,8 @@ TEST(BigTextEdit, MouseClickAndShiftClickSelect) {
     EXPECT_EQ(field->cursorPosition(), 8);  // past the row's end: before its line break
     QTest::mouseClick(field->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(1, 2));
     EXPECT_EQ(field->selectedText(), QStringLiteral("123\n4567"));
+    QTest::mouseDClick(field->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, secondRowY));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("4567"));
 }
 
 TEST(BigTextEdit, TenMillionDigits) {

@@ -1,15 +1,59 @@
-// The number field's model without a widget: where its rows break, and its
-// undo history, as plain tables.
+// The number field's model without a widget: where its rows break, its undo
+// history and word stops, as plain tables, and how the field's control keeps
+// its text: edited in place, handed over without a copy, unchanged when
+// memory runs out.
+//
+// For that last, memory is capped per allocation at kCap by this test's own
+// malloc, armed only around the edit; under AddressSanitizer, which keeps
+// malloc to itself, that test is skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <new>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edit_history.h"
+#include "field_control.h"
 #include "row_layout.h"
 #include "text_units.h"
+
+namespace {
+
+constexpr std::size_t kCap = std::size_t{8} << 20;
+std::atomic<bool> capped = false;
+void armCap(bool on) { capped = on; }
+
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+
+// The C library's own, unless capped and the block is larger than the cap.
+void* malloc(std::size_t size) {
+    if (size > kCap && capped.load(std::memory_order_relaxed)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_malloc(size);
+}
+
+void* realloc(void* block, std::size_t size) {
+    if (size > kCap && capped.load(std::memory_order_relaxed)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_realloc(block, size);
+}
+}
+#endif
 
 namespace vantorel {
 namespace {
@@ -32,6 +76,23 @@ RowLayout laidOut(const QString& text, qreal width) {
     layout.layout(width);
     return layout;
 }
+
+// A field's control on `text`, its rows wrapping at `width`, driven by its
+// named moves and edits (keys are field_control_test's).
+struct Control {
+    explicit Control(const QString& text, qreal width = 100) : width(width) {
+        control.setAdvances(testAdvances(), [](QChar) { return 2.0; });
+        control.setText(text);
+    }
+    qreal width;
+    bool wantsEditTexts = false;
+    FieldControl control{{
+        .width = [this] { return width; },
+        .rowsInView = [] { return qsizetype{10}; },
+        .wantsEditTexts = [this] { return wantsEditTexts; },
+        .isStandardKey = {},
+    }};
+};
 
 std::vector<qsizetype> rowStarts(const RowLayout& layout) {
     std::vector<qsizetype> starts;
@@ -316,6 +377,100 @@ TEST(TextUnits, ATenMillionDigitNumberIsAnswered) {
     }
     EXPECT_EQ(text_units::nextWordStart(digits, 0), 5'000'000);
     EXPECT_EQ(text_units::previousWordStart(digits, digits.size()), 5'000'001);
+}
+
+// The texts assistive technology is told, when the host asks for them.
+TEST(FieldControl, AnEditsTextsWhenAskedFor) {
+    Control field(QStringLiteral("250"));
+    field.wantsEditTexts = true;
+    field.control.setSelection(0, 2);
+    FieldControl::Outcome outcome = field.control.type(QStringLiteral("9"));
+    EXPECT_TRUE(outcome.hasEditTexts);
+    EXPECT_EQ(outcome.editFrom, 0);
+    EXPECT_EQ(outcome.removedText, QStringLiteral("25"));
+    EXPECT_EQ(outcome.insertedText, QStringLiteral("9"));
+
+    outcome = field.control.undo();
+    EXPECT_EQ(outcome.editFrom, 0);
+    EXPECT_EQ(outcome.removedText, QStringLiteral("9"));
+    EXPECT_EQ(outcome.insertedText, QStringLiteral("25"));
+
+    outcome = field.control.deleteBackward(false);  // after "25"
+    EXPECT_EQ(outcome.editFrom, 1);
+    EXPECT_EQ(outcome.removedText, QStringLiteral("5"));
+    EXPECT_TRUE(outcome.insertedText.isEmpty());
+}
+
+// A long text is edited in place and handed over, never copied: keystrokes
+// in it keep its buffer, a replaced whole text is told to assistive
+// technology as the very text, and its undo brings back the same buffer.
+TEST(FieldControl, LongTextsAreMovedNotCopied) {
+    Control field(QString(10'000'000, QLatin1Char('3')), 7);
+    FieldControl& control = field.control;
+    const QChar* buffer = control.text().constData();
+    control.setSelection(5'000'000, 5'000'000);
+    control.type(QStringLiteral("4"));
+    control.move(FieldControl::Move::TextStart, false);
+    control.type(QStringLiteral("-"));
+    control.deleteForward(false);
+    control.deleteBackward(false);
+    EXPECT_EQ(control.text().constData(), buffer);
+    EXPECT_EQ(control.text().size(), 10'000'000);
+    EXPECT_EQ(control.text().at(4'999'999), QLatin1Char('4'));
+
+    field.wantsEditTexts = true;
+    control.selectAll();
+    EXPECT_EQ(control.insert(QStringLiteral("5")).removedText.constData(), buffer);
+    field.wantsEditTexts = false;
+    control.undo();
+    EXPECT_EQ(control.text().constData(), buffer);
+}
+
+// A new text, or an edit, that cannot get memory throws and leaves the text,
+// its rows, the caret and the undo history as they were.
+TEST(FieldControl, WhatCannotGetMemoryChangesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps malloc to itself";
+#endif
+    struct Attempt {
+        const char* name;
+        bool setText;  // else an insert over the selection
+        qsizetype anchor, position;
+    };
+    // The text is "712345678\n90" after a typed "7".
+    const Attempt attempts[] = {
+        {"a new text", true, 1, 1},
+        {"an insert at the caret", false, 1, 1},
+        {"an insert over a selection", false, 2, 5},
+        {"an insert over the whole text", false, 0, 12},
+    };
+    for (const Attempt& a : attempts) {
+        Control field(QStringLiteral("12345678\n90"), 4);
+        FieldControl& control = field.control;
+        control.type(QStringLiteral("7"));  // one undo step
+        control.setSelection(a.anchor, a.position);
+        const QString before = control.text();
+        const qsizetype rowCount = control.rows().rowCount();
+        // 5,000,000 characters need more than the cap as a field's text, with its room to grow.
+        QString big(5'000'000, QLatin1Char('3'));
+        armCap(true);
+        const auto attempt = [&] {
+            if (a.setText)
+                control.setText(std::move(big));
+            else
+                control.insert(std::move(big));
+        };
+        EXPECT_THROW(attempt(), std::bad_alloc) << a.name;
+        armCap(false);
+        EXPECT_EQ(control.text(), before) << a.name;
+        EXPECT_EQ(control.rows().rowCount(), rowCount) << a.name;
+        EXPECT_EQ(control.rows().rowEnd(rowCount - 1), before.size()) << a.name;
+        EXPECT_EQ(std::make_pair(control.anchor(), control.position()), std::make_pair(a.anchor, a.position))
+            << a.name;
+        control.undo();  // the typing's step, still the last
+        EXPECT_EQ(control.text(), QStringLiteral("12345678\n90")) << a.name;
+        EXPECT_FALSE(control.canUndo()) << a.name;
+    }
 }
 
 }  // namespace

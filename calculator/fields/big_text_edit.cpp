@@ -1,13 +1,8 @@
-// The field: the text as typed (one QString; an edit is one memmove of the
-// tail, and toPlainText() hands it out without a copy), its rows
-// (row_layout.h), its undo history (edit_history.h), and the caret, painting,
-// keys, mouse and input method here. Only the rows in view are painted, each
-// row's characters placed by the same cached advances the layout used
-// (kerning off, so drawn glyphs and caret agree).
-//
-// A caret on a wrap point is at the start of the lower row, except after End or
-// a click past a row's end (m_atRowEnd), where it shows at the end of the upper
-// one.
+// The field as a widget over its control (field_control.h: the text, rows,
+// caret, selection, undo and keys): painting, scrolling, the caret's blinking,
+// the tooltip, and what assistive technology is told. Only the rows in view
+// are painted, each row's characters placed by the same cached advances the
+// layout used (kerning off, so drawn glyphs and caret agree).
 #include "big_text_edit.h"
 
 #include <QAccessible>
@@ -23,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "big_text_edit_accessible.h"
 
@@ -31,7 +25,14 @@ namespace vantorel {
 
 BigTextEdit::BigTextEdit(QWidget* parent) : BigTextEdit(QString(), parent) {}
 
-BigTextEdit::BigTextEdit(const QString& text, QWidget* parent) : QAbstractScrollArea(parent) {
+BigTextEdit::BigTextEdit(const QString& text, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      m_control({
+          .width = [this] { return availableWidth(); },
+          .rowsInView = [this] { return qsizetype(visibleRows()); },
+          .wantsEditTexts = [] { return QAccessible::isActive(); },  // assistive technology listens
+          .isStandardKey = {},                                        // the platform's bindings
+      }) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -66,18 +67,11 @@ void BigTextEdit::refreshFont() {
     for (std::size_t u = 0; u < latin1.size(); ++u)
         latin1[u] = std::max<qreal>(0, metrics.horizontalAdvance(QChar(char16_t(u))));
     latin1['\n'] = RowLayout::kNewline;
-    m_layout.setAdvances(latin1, [font = m_paintFont](QChar c) { return QFontMetricsF(font).horizontalAdvance(c); });
+    m_control.setAdvances(latin1, [font = m_paintFont](QChar c) { return QFontMetricsF(font).horizontalAdvance(c); });
 }
 
 qreal BigTextEdit::availableWidth() const {
     return std::max<qreal>(1, viewport()->width() - 2 * kMargin);
-}
-
-qsizetype BigTextEdit::caretRow() const {
-    const qsizetype row = rowOfPosition(m_position);
-    if (m_atRowEnd && row > 0 && rowStart(row) == m_position && m_text.at(m_position - 1) != QLatin1Char('\n'))
-        return row - 1;
-    return row;
 }
 
 int BigTextEdit::visibleRows() const {
@@ -87,44 +81,25 @@ int BigTextEdit::visibleRows() const {
 qsizetype BigTextEdit::positionAt(QPointF point, bool* atRowEnd) {
     const qreal offset = std::floor((point.y() - kMargin) / m_lineHeight);
     const qsizetype row =
-        std::clamp<qsizetype>(verticalScrollBar()->value() + qsizetype(offset), 0, m_layout.rowCount() - 1);
-    return positionInRow(row, point.x() - kMargin, atRowEnd);
+        std::clamp<qsizetype>(verticalScrollBar()->value() + qsizetype(offset), 0, rows().rowCount() - 1);
+    return rows().positionInRow(row, point.x() - kMargin, atRowEnd);
 }
 
 // --- public interface -------------------------------------------------------
 
 void BigTextEdit::setPlainText(QString text) {
     const bool tell = QAccessible::isActive();  // assistive technology listens
-    const QString old = m_text;                 // shared, not copied
-    // Room to grow, so that the first keystroke does not pay for it. A text
-    // handed over unshared grows in place where the allocator can (a large
-    // block is remapped, not copied), so a long result is not held twice.
-    try {
-        m_text = std::move(text);
-        m_text.reserve(m_text.size() + m_text.size() / kSpareDivisor + kSpareMinimum);
-        m_layout.rebuild();
-        relayout();
-    } catch (...) {
-        // No memory for the new text: the field keeps the old one (shared,
-        // so taking it back allocates nothing; its rows are a handful).
-        m_text = old;
-        m_layout.rebuild();
-        relayout();
-        throw;
-    }
-    m_history.clear();
-    m_anchor = m_position = 0;
-    m_atRowEnd = false;
-    m_goalX = -1;
+    const QString old = m_control.text();       // shared, not copied
+    m_control.setText(std::move(text));         // on failure, keeps the old text and throws
     updateScrollBar();
     verticalScrollBar()->setValue(0);
     updateToolTip();
     restartBlink();
     viewport()->update();
     if (tell) {
-        QAccessibleTextUpdateEvent update(this, 0, old, m_text);
+        QAccessibleTextUpdateEvent update(this, 0, old, m_control.text());
         QAccessible::updateAccessibility(&update);
-        QAccessibleValueChangeEvent value(this, m_text);
+        QAccessibleValueChangeEvent value(this, m_control.text());
         QAccessible::updateAccessibility(&value);
         notifyCaret();
     }
@@ -132,137 +107,75 @@ void BigTextEdit::setPlainText(QString text) {
 }
 
 void BigTextEdit::setReadOnly(bool readOnly) {
-    m_readOnly = readOnly;
+    m_control.setReadOnly(readOnly);
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
 }
 
-QString BigTextEdit::selectedText() const {
-    const qsizetype from = std::min(m_anchor, m_position);
-    return m_text.mid(from, std::max(m_anchor, m_position) - from);
-}
-
 void BigTextEdit::setSelection(qsizetype anchor, qsizetype position) {
-    const qsizetype n = m_text.size();
-    m_goalX = -1;
-    setCaretAndAnchor(std::clamp<qsizetype>(anchor, 0, n), std::clamp<qsizetype>(position, 0, n), false);
+    showOutcome(m_control.setSelection(anchor, position));
 }
 
-void BigTextEdit::selectAll() { setSelection(0, m_text.size()); }
+void BigTextEdit::selectAll() { showOutcome(m_control.selectAll()); }
 
-void BigTextEdit::removeSelectedText() {
-    if (hasSelection())
-        replace(std::min(m_anchor, m_position), std::max(m_anchor, m_position), QString(), false);
-}
+void BigTextEdit::removeSelectedText() { showOutcome(m_control.removeSelectedText()); }
 
-void BigTextEdit::insertText(QString text) {
-    if (text.isEmpty() && !hasSelection())
-        return;
-    replace(std::min(m_anchor, m_position), std::max(m_anchor, m_position), std::move(text), false);
-}
+void BigTextEdit::insertText(QString text) { showOutcome(m_control.insert(std::move(text))); }
 
-void BigTextEdit::undo() { m_history.undo(m_text, m_applyStep); }
+void BigTextEdit::undo() { showOutcome(m_control.undo()); }
 
-void BigTextEdit::redo() { m_history.redo(m_text, m_applyStep); }
+void BigTextEdit::redo() { showOutcome(m_control.redo()); }
 
-// --- editing ----------------------------------------------------------------
+// --- what the control did ---------------------------------------------------
 
-void BigTextEdit::replace(qsizetype from, qsizetype to, QString text, bool typing) {
-    m_history.record(m_text, from, to, text.size(), typing);
-    applyEdit(from, to - from, std::move(text));
-}
-
-void BigTextEdit::applyEdit(qsizetype from, qsizetype removedLength, QString text) {
-    // For assistive technology, when it listens: the removed range alone is
-    // copied (all of the text is shared, not copied), the inserted text is shared.
-    const bool tell = QAccessible::isActive();
-    const QString removedText = tell ? m_text.mid(from, removedLength) : QString();
-    const QString insertedText = tell ? text : QString();
-    const qsizetype inserted = text.size();
-    // The tail moves in place; the buffer is reallocated only when shared or full,
-    // and then with room for an eighth more, so reallocations stay rare.
-    // (QString::insert at 0 reallocates whenever there is no room before the
-    // text, and replace() whenever the text grows: both cost a copy of it all.)
-    const qsizetype oldSize = m_text.size();
-    const qsizetype tail = oldSize - from - removedLength;
-    const qsizetype newSize = oldSize - removedLength + inserted;
-    if (removedLength == oldSize) {
-        // All of it replaced (a paste over select all): the old text, likely
-        // kept by the undo step, is neither copied nor moved, and the new one
-        // grows in place when it was handed over unshared.
-        m_text = std::move(text);
-        m_text.reserve(newSize + newSize / kSpareDivisor + kSpareMinimum);
-    } else {
-        if (!m_text.isDetached() || newSize > m_text.capacity())
-            m_text.reserve(newSize + newSize / kSpareDivisor + kSpareMinimum);
-        if (newSize > oldSize)
-            m_text.resize(newSize);
-        QChar* chars = m_text.data();
-        std::memmove(chars + from + text.size(), chars + from + removedLength, std::size_t(tail) * sizeof(QChar));
-        std::copy(text.begin(), text.end(), chars + from);
-        if (newSize < oldSize)
-            m_text.resize(newSize);
+void BigTextEdit::showOutcome(const FieldControl::Outcome& outcome) {
+    if (outcome.scrollRows != 0) {  // a page: the view goes along with the caret
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(int(bar->value() + outcome.scrollRows));
     }
-    m_layout.update(from, removedLength, inserted);
-    relayout();
-    m_anchor = m_position = from + inserted;
-    m_atRowEnd = false;
-    m_goalX = -1;
-    updateScrollBar();
-    ensureCaretVisible();
-    updateToolTip();
-    restartBlink();
-    viewport()->update();
-    if (tell) {
-        if (!removedText.isEmpty()) {
-            QAccessibleTextRemoveEvent removed(this, int(from), removedText);
-            QAccessible::updateAccessibility(&removed);
+    if (outcome.textChanged) {
+        updateScrollBar();
+        ensureCaretVisible();
+        updateToolTip();
+        restartBlink();
+        viewport()->update();
+        if (outcome.hasEditTexts) {
+            if (!outcome.removedText.isEmpty()) {
+                QAccessibleTextRemoveEvent removed(this, int(outcome.editFrom), outcome.removedText);
+                QAccessible::updateAccessibility(&removed);
+            }
+            if (!outcome.insertedText.isEmpty()) {
+                QAccessibleTextInsertEvent insertion(this, int(outcome.editFrom), outcome.insertedText);
+                QAccessible::updateAccessibility(&insertion);
+            }
+            QAccessibleValueChangeEvent value(this, m_control.text());
+            QAccessible::updateAccessibility(&value);
+            notifyCaret();
         }
-        if (!insertedText.isEmpty()) {
-            QAccessibleTextInsertEvent insertion(this, int(from), insertedText);
-            QAccessible::updateAccessibility(&insertion);
-        }
-        QAccessibleValueChangeEvent value(this, m_text);
-        QAccessible::updateAccessibility(&value);
-        notifyCaret();
+        emit textChanged();
+    } else if (outcome.caretPlaced) {
+        ensureCaretVisible();
+        restartBlink();
+        viewport()->update();
+        if (outcome.selectionChanged && QAccessible::isActive())
+            notifyCaret();
     }
-    emit textChanged();
-}
-
-void BigTextEdit::moveCaret(qsizetype position, bool extend, bool atRowEnd, bool keepGoal) {
-    if (!keepGoal)
-        m_goalX = -1;
-    position = std::clamp<qsizetype>(position, 0, m_text.size());
-    setCaretAndAnchor(extend ? m_anchor : position, position, atRowEnd);
-}
-
-void BigTextEdit::setCaretAndAnchor(qsizetype anchor, qsizetype position, bool atRowEnd) {
-    const bool selectionChanges = (anchor != position || hasSelection()) && (anchor != m_anchor || position != m_position);
-    const bool moved = position != m_position;
-    m_anchor = anchor;
-    m_position = position;
-    m_atRowEnd = atRowEnd;
-    ensureCaretVisible();
-    restartBlink();
-    viewport()->update();
-    if ((moved || selectionChanges) && QAccessible::isActive())
-        notifyCaret();
 }
 
 void BigTextEdit::notifyCaret() {
-    QAccessibleTextCursorEvent caret(this, int(m_position));
+    QAccessibleTextCursorEvent caret(this, int(m_control.position()));
     QAccessible::updateAccessibility(&caret);
-    QAccessibleTextSelectionEvent selection(this, int(std::min(m_anchor, m_position)),
-                                            int(std::max(m_anchor, m_position)));
+    QAccessibleTextSelectionEvent selection(this, int(m_control.selectionStart()), int(m_control.selectionEnd()));
     QAccessible::updateAccessibility(&selection);
 }
 
 QRect BigTextEdit::characterRect(qsizetype position) {
-    if (position < 0 || position >= m_text.size())
+    const QString& text = m_control.text();
+    if (position < 0 || position >= text.size())
         return QRect();
-    const qsizetype row = rowOfPosition(position);
-    const qreal x = kMargin + xInRow(row, position);
+    const qsizetype row = rows().rowOfPosition(position);
+    const qreal x = kMargin + rows().xInRow(row, position);
     const qreal y = kMargin + qreal(row - verticalScrollBar()->value()) * m_lineHeight;
-    const qreal width = std::max<qreal>(1, advance(m_text.at(position)));
+    const qreal width = std::max<qreal>(1, rows().advance(text.at(position)));
     const QRect local = QRectF(x, y, width, m_lineHeight).toAlignedRect();
     return QRect(viewport()->mapToGlobal(local.topLeft()), local.size());
 }
@@ -273,12 +186,12 @@ qsizetype BigTextEdit::positionAtGlobal(QPoint global) {
 }
 
 std::pair<qsizetype, qsizetype> BigTextEdit::rowAround(qsizetype position) const {
-    const qsizetype row = rowOfPosition(std::clamp<qsizetype>(position, 0, m_text.size()));
-    return {rowStart(row), rowEnd(row)};
+    const qsizetype row = rows().rowOfPosition(std::clamp<qsizetype>(position, 0, m_control.text().size()));
+    return {rows().rowStart(row), rows().rowEnd(row)};
 }
 
 void BigTextEdit::scrollToPosition(qsizetype position) {
-    const qsizetype row = rowOfPosition(std::clamp<qsizetype>(position, 0, m_text.size()));
+    const qsizetype row = rows().rowOfPosition(std::clamp<qsizetype>(position, 0, m_control.text().size()));
     QScrollBar* bar = verticalScrollBar();
     if (row < bar->value() || row >= bar->value() + visibleRows())
         bar->setValue(int(std::min<qsizetype>(row, bar->maximum())));
@@ -288,14 +201,14 @@ void BigTextEdit::scrollToPosition(qsizetype position) {
 
 void BigTextEdit::updateScrollBar() {
     QScrollBar* bar = verticalScrollBar();
-    const qsizetype maximum = std::max<qsizetype>(0, m_layout.rowCount() - visibleRows());
+    const qsizetype maximum = std::max<qsizetype>(0, rows().rowCount() - visibleRows());
     bar->setRange(0, int(std::min<qsizetype>(maximum, std::numeric_limits<int>::max())));
     bar->setPageStep(visibleRows());
 }
 
 void BigTextEdit::ensureCaretVisible() {
     QScrollBar* bar = verticalScrollBar();
-    const qsizetype row = caretRow();
+    const qsizetype row = m_control.caretRow();
     const qsizetype first = bar->value();
     if (row < first)
         bar->setValue(int(row));
@@ -304,8 +217,9 @@ void BigTextEdit::ensureCaretVisible() {
 }
 
 void BigTextEdit::updateToolTip() {
-    if (m_text.size() > kToolTipThreshold)
-        setToolTip(QLocale(QLocale::English).toString(qlonglong(m_text.size())) + QStringLiteral(" characters"));
+    const qsizetype length = m_control.text().size();
+    if (length > kToolTipThreshold)
+        setToolTip(QLocale(QLocale::English).toString(qlonglong(length)) + QStringLiteral(" characters"));
     else
         setToolTip(QString());
 }
@@ -330,17 +244,19 @@ void BigTextEdit::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setFont(m_paintFont);
     const QPalette& colours = palette();
-    const qsizetype selectionStart = std::min(m_anchor, m_position);
-    const qsizetype selectionEnd = std::max(m_anchor, m_position);
+    const QString& text = m_control.text();
+    const RowLayout& layout = rows();
+    const qsizetype selectionStart = m_control.selectionStart();
+    const qsizetype selectionEnd = m_control.selectionEnd();
     const qsizetype first = verticalScrollBar()->value();
-    const qsizetype last = std::min<qsizetype>(m_layout.rowCount(), first + visibleRows() + 2);
-    const qreal newlineWidth = std::max<qreal>(2, advance(QLatin1Char(' ')));
+    const qsizetype last = std::min<qsizetype>(layout.rowCount(), first + visibleRows() + 2);
+    const qreal newlineWidth = std::max<qreal>(2, layout.advance(QLatin1Char(' ')));
 
     for (qsizetype row = first; row < last; ++row) {
         const qreal top = kMargin + qreal(row - first) * m_lineHeight;
-        const qsizetype start = rowStart(row);
-        const qsizetype end = rowEnd(row);
-        const qsizetype contentEnd = end > start && m_text.at(end - 1) == QLatin1Char('\n') ? end - 1 : end;
+        const qsizetype start = layout.rowStart(row);
+        const qsizetype end = layout.rowEnd(row);
+        const qsizetype contentEnd = end > start && text.at(end - 1) == QLatin1Char('\n') ? end - 1 : end;
         const qsizetype a = std::clamp(selectionStart, start, contentEnd);
         const qsizetype b = std::clamp(selectionEnd, start, contentEnd);
         qreal x = kMargin;
@@ -349,11 +265,11 @@ void BigTextEdit::paintEvent(QPaintEvent*) {
                 return;
             qreal width = 0;
             for (qsizetype i = from; i < to; ++i)
-                width += advance(m_text.at(i));
+                width += layout.advance(text.at(i));
             if (selected)
                 painter.fillRect(QRectF(x, top, width, m_lineHeight), colours.brush(QPalette::Highlight));
             painter.setPen(colours.color(selected ? QPalette::HighlightedText : QPalette::Text));
-            painter.drawText(QPointF(x, top + m_ascent), m_text.mid(from, to - from));
+            painter.drawText(QPointF(x, top + m_ascent), text.mid(from, to - from));
             x += width;
         };
         drawPiece(start, a, false);
@@ -364,10 +280,10 @@ void BigTextEdit::paintEvent(QPaintEvent*) {
     }
 
     if (hasFocus() && m_caretShown) {
-        const qsizetype row = caretRow();
+        const qsizetype row = m_control.caretRow();
         if (row >= first && row < last) {
             const qreal top = kMargin + qreal(row - first) * m_lineHeight;
-            const qreal x = kMargin + xInRow(row, m_position);
+            const qreal x = kMargin + layout.xInRow(row, m_control.position());
             painter.fillRect(QRectF(x, top, 1, m_lineHeight), colours.brush(QPalette::Text));
         }
     }
@@ -375,12 +291,12 @@ void BigTextEdit::paintEvent(QPaintEvent*) {
 
 void BigTextEdit::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    if (availableWidth() != m_layout.layoutWidth()) {
+    if (availableWidth() != rows().layoutWidth()) {
         // Keep the first row in view where it was in the text.
-        const qsizetype topPosition = rowStart(verticalScrollBar()->value());
-        relayout();
+        const qsizetype topPosition = rows().rowStart(verticalScrollBar()->value());
+        m_control.relayout();
         updateScrollBar();
-        verticalScrollBar()->setValue(int(rowOfPosition(topPosition)));
+        verticalScrollBar()->setValue(int(rows().rowOfPosition(topPosition)));
     } else {
         updateScrollBar();
     }
@@ -391,9 +307,7 @@ void BigTextEdit::scrollContentsBy(int, int) { viewport()->update(); }
 void BigTextEdit::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        refreshFont();
-        m_layout.rebuild();
-        relayout();
+        refreshFont();  // and the rows anew
         updateScrollBar();
         ensureCaretVisible();
         viewport()->update();

@@ -2,22 +2,20 @@
 // viewport's width, holds its rows as spans (row_layout.h) and paints only
 // those in view, and edits in time independent of the text's length for a
 // number of uniform-width digits.
-// The cut/copy/paste keys are left to the window's Edit menu, Tab moves the
-// focus. How the layout works is described at the top of big_text_edit.cpp.
+// The text, caret, selection, undo and what each key does are the field's
+// control (field_control.h), which knows no widget; this widget turns events
+// into its calls and shows what they did. The cut/copy/paste keys are left to
+// the window's Edit menu, Tab moves the focus.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QString>
 #include <QTimer>
 
-#include "edit_history.h"
-#include "row_layout.h"
+#include "field_control.h"
 
-#include <array>
 #include <utility>
-#include <vector>
 
 namespace vantorel {
 
@@ -30,15 +28,15 @@ public:
     // Replaces the whole text, puts the caret at its start and forgets the undo
     // history. Hand a long text over with std::move: it is then not copied.
     void setPlainText(QString text);
-    QString toPlainText() const { return m_text; }
+    QString toPlainText() const { return m_control.text(); }
 
-    bool isReadOnly() const { return m_readOnly; }
+    bool isReadOnly() const { return m_control.isReadOnly(); }
     void setReadOnly(bool readOnly);
 
-    bool hasSelection() const { return m_anchor != m_position; }
-    QString selectedText() const;
-    qsizetype cursorPosition() const { return m_position; }
-    qsizetype anchorPosition() const { return m_anchor; }
+    bool hasSelection() const { return m_control.hasSelection(); }
+    QString selectedText() const { return m_control.selectedText(); }
+    qsizetype cursorPosition() const { return m_control.position(); }
+    qsizetype anchorPosition() const { return m_control.anchor(); }
     // Both are clamped to the text; the caret ends at position.
     void setSelection(qsizetype anchor, qsizetype position);
     void selectAll();
@@ -48,12 +46,12 @@ public:
     void removeSelectedText();
     void insertText(QString text);  // replaces the selection, or inserts at the caret
 
-    bool isUndoAvailable() const { return m_history.canUndo(); }
+    bool isUndoAvailable() const { return m_control.canUndo(); }
     void undo();
     void redo();
 
     // Rows of the current layout, for the tests.
-    qsizetype rowCount() const { return m_layout.rowCount(); }
+    qsizetype rowCount() const { return rows().rowCount(); }
 
     // For assistive technology (big_text_edit_accessible.h): the box of the
     // character at position in global coordinates, the position nearest a
@@ -85,61 +83,30 @@ protected:
 
 private:
     void refreshFont();
-    qreal advance(QChar c) const { return m_layout.advance(c); }
-    void relayout() { m_layout.layout(availableWidth()); }
+    const RowLayout& rows() const { return m_control.rows(); }
     qreal availableWidth() const;
-
-    qsizetype rowStart(qsizetype row) const { return m_layout.rowStart(row); }
-    qsizetype rowEnd(qsizetype row) const { return m_layout.rowEnd(row); }
-    qsizetype rowContentEnd(qsizetype row) const { return m_layout.rowContentEnd(row); }
-    qsizetype rowOfPosition(qsizetype position) const { return m_layout.rowOfPosition(position); }
-    qsizetype caretRow() const;
-    qreal xInRow(qsizetype row, qsizetype position) const { return m_layout.xInRow(row, position); }
-    qsizetype positionInRow(qsizetype row, qreal x, bool* atRowEnd) const {
-        return m_layout.positionInRow(row, x, atRowEnd);
-    }
-    qsizetype positionAt(QPointF point, bool* atRowEnd);
     int visibleRows() const;
+    qsizetype positionAt(QPointF point, bool* atRowEnd);
 
+    // Shows what a call of the control did: scrolls, repaints, restarts the
+    // caret's blinking, tells assistive technology, and signals an edit.
+    void showOutcome(const FieldControl::Outcome& outcome);
     // Tells assistive technology that the caret moved and what is selected.
     void notifyCaret();
-    void replace(qsizetype from, qsizetype to, QString text, bool typing);
-    void applyEdit(qsizetype from, qsizetype removedLength, QString text);
-    void moveCaret(qsizetype position, bool extend, bool atRowEnd = false, bool keepGoal = false);
-    void setCaretAndAnchor(qsizetype anchor, qsizetype position, bool atRowEnd);
     void ensureCaretVisible();
     void updateScrollBar();
     void updateToolTip();
     void restartBlink();
-    bool isClipboardKey(const QKeyEvent* event) const;
-    bool handlesKey(const QKeyEvent* event) const;
 
     static constexpr int kMargin = 4;
     static constexpr int kToolTipThreshold = 60;
-    static constexpr std::size_t kUndoSteps = 100;
     static constexpr qint64 kBlinkTimeoutMs = 10'000;  // as desktops commonly stop a caret's blinking
-    // Spare room in the text's buffer: an eighth of its length, at least a page.
-    static constexpr qsizetype kSpareDivisor = 8;
-    static constexpr qsizetype kSpareMinimum = 2048;
 
-    QString m_text;
-    RowLayout m_layout{m_text};
+    FieldControl m_control;
 
     QFont m_paintFont;
     qreal m_lineHeight = 1;
     qreal m_ascent = 0;
-
-    qsizetype m_anchor = 0;
-    qsizetype m_position = 0;
-    bool m_atRowEnd = false;  // a caret on a wrap point shows at the end of the upper row
-    qreal m_goalX = -1;       // the x Up/Down keep to; negative when unset
-    bool m_readOnly = false;
-
-    EditHistory m_history{kUndoSteps};
-    // How the history's steps reach the text: as any edit does.
-    const EditHistory::Apply m_applyStep = [this](qsizetype position, qsizetype length, QString text) {
-        applyEdit(position, length, std::move(text));
-    };
 
     QTimer m_blinkTimer;
     QElapsedTimer m_sinceInput;
