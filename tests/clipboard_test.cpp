@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -37,10 +38,14 @@ QByteArray readClipboard() {
 }
 
 // Another program owns the clipboard (xclip stays to serve it until someone
-// else takes it).
-void anotherProgramOwnsTheClipboard() {
+// else takes it). xclip takes it from a child it forks, which may do so a
+// moment after the command has returned: the window waits until it has lost
+// the clipboard, and until the clipboard reads "previous".
+bool anotherProgramOwnsTheClipboard() {
     QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
                                              QStringLiteral("printf previous | xclip -selection clipboard -i")});
+    return QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 10'000) &&
+           QTest::qWaitFor([] { return readClipboard() == "previous"; }, 10'000);
 }
 
 TEST(Clipboard, AHundredMillionDigitsCopiedAreReadWholeRightAfterTheKey) {
@@ -64,8 +69,7 @@ TEST(Clipboard, AHundredMillionDigitsCopiedAreReadWholeRightAfterTheKey) {
     result->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 5000));
     for (int round = 0; round < 5; ++round) {
-        anotherProgramOwnsTheClipboard();
-        ASSERT_EQ(readClipboard(), QByteArray("previous"));
+        ASSERT_TRUE(anotherProgramOwnsTheClipboard()) << "round " << round;
         result->setSelection(0, result->toPlainText().size());
         // The key as the desktop sends it; the reader starts the moment the
         // window has taken it.
