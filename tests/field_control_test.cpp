@@ -9,27 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include "field_advances.h"
 #include "field_control.h"
 
 namespace vantorel {
 namespace {
 
 using Move = FieldControl::Move;
+using testing_support::testAdvances;
 using enum Qt::Key;
 constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
-// Digits and letters 1 wide, "." half, "W" 3 wide, "\n" a line break; any
-// other character (measured) 2 wide.
-std::array<qreal, 256> testAdvances() {
-    std::array<qreal, 256> widths{};
-    widths.fill(1);
-    widths['.'] = 0.5;
-    widths['W'] = 3;
-    widths['\n'] = RowLayout::kNewline;
-    return widths;
-}
 
 // A desktop's standard keys (the platform's own need an application): Shift+Delete
 // cuts and Shift+Insert pastes, as on X11 and Windows.

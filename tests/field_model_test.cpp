@@ -3,14 +3,12 @@
 // its text: edited in place, handed over without a copy, unchanged when
 // memory runs out.
 //
-// For that last, memory is capped per allocation at kCap by this test's own
-// malloc, armed only around the edit; under AddressSanitizer, which keeps
-// malloc to itself, that test is skipped.
+// For that last, memory is capped per allocation (allocation_cap.h), armed
+// only around the edit; under AddressSanitizer, which keeps malloc to itself,
+// that test is skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstddef>
 #include <new>
 #include <random>
@@ -18,56 +16,17 @@
 #include <utility>
 #include <vector>
 
+#include "allocation_cap.h"
 #include "edit_history.h"
+#include "field_advances.h"
 #include "field_control.h"
 #include "row_layout.h"
 #include "text_units.h"
 
-namespace {
-
-constexpr std::size_t kCap = std::size_t{8} << 20;
-std::atomic<bool> capped = false;
-void armCap(bool on) { capped = on; }
-
-}  // namespace
-
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-
-// The C library's own, unless capped and the block is larger than the cap.
-void* malloc(std::size_t size) {
-    if (size > kCap && capped.load(std::memory_order_relaxed)) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __libc_malloc(size);
-}
-
-void* realloc(void* block, std::size_t size) {
-    if (size > kCap && capped.load(std::memory_order_relaxed)) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __libc_realloc(block, size);
-}
-}
-#endif
-
 namespace vantorel {
 namespace {
 
-// Digits and letters 1 wide, "." half, "\n" a line break, "W" 3 wide; any
-// other character (measured) 2 wide.
-std::array<qreal, 256> testAdvances() {
-    std::array<qreal, 256> widths{};
-    widths.fill(1);
-    widths['.'] = 0.5;
-    widths['W'] = 3;
-    widths['\n'] = RowLayout::kNewline;
-    return widths;
-}
+using testing_support::testAdvances;
 
 RowLayout laidOut(const QString& text, qreal width) {
     RowLayout layout(text);
@@ -453,7 +412,7 @@ TEST(FieldControl, WhatCannotGetMemoryChangesNothing) {
         const qsizetype rowCount = control.rows().rowCount();
         // 5,000,000 characters need more than the cap as a field's text, with its room to grow.
         QString big(5'000'000, QLatin1Char('3'));
-        armCap(true);
+        testing_support::armAllocationCap(true);
         const auto attempt = [&] {
             if (a.setText)
                 control.setText(std::move(big));
@@ -461,7 +420,7 @@ TEST(FieldControl, WhatCannotGetMemoryChangesNothing) {
                 control.insert(std::move(big));
         };
         EXPECT_THROW(attempt(), std::bad_alloc) << a.name;
-        armCap(false);
+        testing_support::armAllocationCap(false);
         EXPECT_EQ(control.text(), before) << a.name;
         EXPECT_EQ(control.rows().rowCount(), rowCount) << a.name;
         EXPECT_EQ(control.rows().rowEnd(rowCount - 1), before.size()) << a.name;

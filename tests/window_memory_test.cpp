@@ -3,9 +3,9 @@
 // "Out of memory" and its frame closed; the fields and the old result stay,
 // and the next command runs. Likewise a paste too big for the field.
 //
-// Memory is capped per allocation at kCap, in a size the sum passes and the
-// field's room for the result does not: in the build as shipped by this test's
-// own malloc, armed only around the command; under AddressSanitizer, which
+// Memory is capped per allocation (allocation_cap.h), in a size the sum passes
+// and the field's room for the result does not: in the build as shipped by the
+// cap's own malloc, armed only around the command; under AddressSanitizer, which
 // keeps malloc to itself, by its max_allocation_size_mb for the whole test
 // (set where the test is registered).
 #include <gtest/gtest.h>
@@ -15,53 +15,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <atomic>
-#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "allocation_cap.h"
 #include "big_text_edit.h"
 #include "frm_main.h"
 #include "scripted_runtime.h"
-
-namespace {
-
-constexpr std::size_t kCap = std::size_t{8} << 20;
-
-#if defined(__SANITIZE_ADDRESS__)
-void armCap(bool) {}
-#else
-std::atomic<bool> capped = false;
-
-void armCap(bool on) { capped = on; }
-#endif
-
-}  // namespace
-
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-
-// The C library's own, unless capped and the block is larger than the cap.
-void* malloc(std::size_t size) {
-    if (size > kCap && capped.load(std::memory_order_relaxed)) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __libc_malloc(size);
-}
-
-void* realloc(void* block, std::size_t size) {
-    if (size > kCap && capped.load(std::memory_order_relaxed)) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __libc_realloc(block, size);
-}
-}
-#endif
 
 namespace vantorel {
 namespace {
@@ -81,10 +42,10 @@ TEST(WindowOutOfMemory, AResultTooBigForTheFieldIsAMessageAndTheFieldsStay) {
     result->setPlainText(QStringLiteral("12.5"));
 
     QSignalSpy finished(&window, &frmMain::commandFinished);
-    armCap(true);
+    testing_support::armAllocationCap(true);
     QTest::mouseClick(window.findChild<QWidget*>("addition"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(60'000));
-    armCap(false);
+    testing_support::armAllocationCap(false);
     EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Out of memory"});
     EXPECT_EQ(result->toPlainText(), QStringLiteral("12.5"));
     EXPECT_EQ(zahl1->toPlainText(), digits);
@@ -112,9 +73,9 @@ TEST(WindowOutOfMemory, APasteTooBigForTheMemoryLeftIsAMessage) {
     zahl1->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return zahl1->hasFocus(); }, 5000));
     rt.setClipboardText(std::string(5'000'000, '3'));
-    armCap(true);
+    testing_support::armAllocationCap(true);
     window.findChild<QAction*>("mnuEditPaste")->trigger();
-    armCap(false);
+    testing_support::armAllocationCap(false);
     EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Out of memory"});
     EXPECT_EQ(zahl1->toPlainText(), QStringLiteral("12"));
 }
