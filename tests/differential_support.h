@@ -216,6 +216,27 @@ private:
     std::mt19937_64 m_random;
 };
 
+// A power's passes (Power: RepeatedProduct) against the text method of the
+// power command: pass k multiplies the previous text by the base with
+// `product` (a reference routine taking two texts). The first pass that
+// disagrees is added to mismatches.
+template <typename Power, typename Product>
+void CheckPasses(const std::string& base, int passes, Product product, Mismatches& mismatches) {
+    Power power(base);
+    std::string expected = base;
+    for (int pass = 1; pass <= passes; ++pass) {
+        power.multiplyOnce();
+        std::string factor = base;
+        expected = product(expected, factor);
+        const std::string got = Guarded([&] { return power.text(); });
+        if (got != expected) {
+            mismatches.add("RepeatedProduct(" + Quote(base) + ") after " + std::to_string(pass) + " passes", got,
+                           expected, base.size());
+            return;
+        }
+    }
+}
+
 inline bool IsZero(std::string_view numberText) {
     return numberText.find_first_not_of("0.") == std::string_view::npos;
 }

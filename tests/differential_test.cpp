@@ -180,20 +180,7 @@ TEST(Differential, PowerPasses) {
                                              "100.00", "2.0", "0.0500", "1200", "120.500"};
     for (size_t round = 0; round < shapes.size() + 2000; ++round) {
         const std::string base = round < shapes.size() ? shapes[round] : randomBase();
-        RepeatedProduct power(base);
-        std::string expected = base;
-        const int passes = 1 + random.below(10);
-        for (int pass = 1; pass <= passes; ++pass) {
-            power.multiplyOnce();
-            std::string factor = base;
-            expected = ref::MultiplyNumbers(expected, factor);
-            const std::string got = Guarded([&] { return power.text(); });
-            if (got != expected) {
-                mismatches.add("RepeatedProduct(" + Quote(base) + ") after " + std::to_string(pass) + " passes",
-                               got, expected, base.size());
-                break;
-            }
-        }
+        CheckPasses<RepeatedProduct>(base, 1 + random.below(10), ref::MultiplyNumbers, mismatches);
     }
     EXPECT_EQ(mismatches.count(), 0) << mismatches.report();
 }

@@ -217,19 +217,7 @@ TEST(Differential, AcrossEverySwitchPoint) {
             ++skipped;
             continue;
         }
-        RepeatedProduct power(base);
-        std::string expected = base;
-        for (int pass = 1; pass <= passes; ++pass) {
-            power.multiplyOnce();
-            std::string factor = base;
-            expected = ref::MultiplyNumbersInColumns(expected, factor);
-            const std::string got = Guarded([&] { return power.text(); });
-            if (got != expected) {
-                mismatches.add("RepeatedProduct(" + Quote(base) + ") after " + std::to_string(pass) + " passes", got,
-                               expected, base.size());
-                break;
-            }
-        }
+        CheckPasses<RepeatedProduct>(base, passes, ref::MultiplyNumbersInColumns, mismatches);
     }
     if (skipped > 0)
         std::printf("%d of the largest cases left out in this build\n", skipped);
