@@ -40,8 +40,7 @@ bool standardKey(QKeyCombination key, QKeySequence::StandardKey standard) {
 
 // A control on `text`, its rows wrapping at `width`, `rowsInView` rows in view.
 struct Field {
-    explicit Field(const QString& text, qreal width = 100, qsizetype rowsInView = 10)
-        : width(width), rowsInView(rowsInView) {
+    explicit Field(const QString& text, qreal wrapAt = 100, qsizetype rows = 10) : width(wrapAt), rowsInView(rows) {
         control.setAdvances(testAdvances(), [](QChar) { return 2.0; });
         control.setText(text);
     }
@@ -151,10 +150,10 @@ void check(const Start& start, const Case& c) {
     }
     EXPECT_EQ(last.scrollRows, e.scrollRows) << c.name;
     if (e.history != History::Unchecked) {
-        const bool undo = e.history == History::Undo || e.history == History::Both;
-        const bool redo = e.history == History::Redo || e.history == History::Both;
-        EXPECT_EQ(control.canUndo(), undo) << c.name;
-        EXPECT_EQ(control.canRedo(), redo) << c.name;
+        const bool undoable = e.history == History::Undo || e.history == History::Both;
+        const bool redoable = e.history == History::Redo || e.history == History::Both;
+        EXPECT_EQ(control.canUndo(), undoable) << c.name;
+        EXPECT_EQ(control.canRedo(), redoable) << c.name;
     }
 }
 

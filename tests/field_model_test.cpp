@@ -39,7 +39,7 @@ RowLayout laidOut(const QString& text, qreal width) {
 // A field's control on `text`, its rows wrapping at `width`, driven by its
 // named moves and edits (keys are field_control_test's).
 struct Control {
-    explicit Control(const QString& text, qreal width = 100) : width(width) {
+    explicit Control(const QString& text, qreal wrapAt = 100) : width(wrapAt) {
         control.setAdvances(testAdvances(), [](QChar) { return 2.0; });
         control.setText(text);
     }
@@ -364,11 +364,18 @@ TEST(FieldControl, AnEditsTextsWhenAskedFor) {
 // in it keep its buffer, a replaced whole text is told to assistive
 // technology as the very text, and its undo brings back the same buffer.
 TEST(FieldControl, LongTextsAreMovedNotCopied) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Its realloc moves every block it grows or keeps, so that a buffer's
+    // address says nothing there.
+    GTEST_SKIP() << "AddressSanitizer moves every reallocated block";
+#endif
     Control field(QString(10'000'000, QLatin1Char('3')), 7);
     FieldControl& control = field.control;
-    const QChar* buffer = control.text().constData();
     control.setSelection(5'000'000, 5'000'000);
     control.type(QStringLiteral("4"));
+    // The first edit gave the text its room to spare, once (where the
+    // buffer then lies is the allocator's choice).
+    const QChar* buffer = control.text().constData();
     control.move(FieldControl::Move::TextStart, false);
     control.type(QStringLiteral("-"));
     control.deleteForward(false);
