@@ -4,6 +4,7 @@
 //
 // Input: one byte choosing the command (add, sub, mul, div, pow), then
 // Field1, Field2 and the answer separated by 0xFF bytes.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -97,11 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             messages.push_back("Error: Division by zero is not defined");
             expected = "";
         } else {
-            // Infinity for a number beyond a double.
+            // Infinity for a number beyond a double, of either sign: reading
+            // it is an overflow, which ends the division with the message.
             const double count = reference::ReadNumber(answer);
             if (count > kMaxDecimals && count < 3e9)
                 return 0;  // a long computation, not a fault
-            if (count >= 3e9) {
+            if (count >= 3e9 || std::isinf(count)) {
                 messages.push_back("Error: Give in a number like 50 for fifty decimals after the point!");
                 expected = "";
             } else {

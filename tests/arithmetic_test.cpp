@@ -204,8 +204,9 @@ TEST(DivideNumbers, ZeroDivisorIsRefusedBeforeAskingForDecimals) {
 
 TEST(DivideNumbers, CountTooLargeToComputeGivesTheMessage) {
     // round(count + 1) must fit 32 bits signed; 2147483646.5 + 1 rounds to the
-    // even 2147483648. A count beyond a double is an overflow while reading.
-    for (const char* answer : {"99999999999", "2147483647", "2147483646.5", "1e400", "2147483646"}) {
+    // even 2147483648. A count beyond a double, of either sign, is an overflow
+    // while reading (not a negative count that gives two decimals).
+    for (const char* answer : {"99999999999", "2147483647", "2147483646.5", "1e400", "-1e400", "2147483646"}) {
         ScriptedRuntime rt;
         rt.answer(answer);
         EXPECT_EQ(DivideNumbers("1", "3", rt), "") << answer;
