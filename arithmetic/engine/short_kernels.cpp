@@ -188,13 +188,12 @@ template <size_t Rows>
 
     const __m256i baseLess1 = _mm256_set1_epi64x(kBase - 1);
     const __m256i zero = _mm256_setzero_si256();
-    // Only the columns below the first chunk start as zeros: every other
-    // element is written before it is read.
+    // Only the column below the first chunk starts as zero: every other
+    // element that is read was written before.
     alignas(32) std::uint64_t r[kChunkColumns + 2];
     alignas(32) std::uint64_t q[kChunkColumns + 2];
     alignas(32) std::uint64_t window[kShortOperandLimbs - 1 + kChunkColumns + 4];
-    for (std::uint64_t* lanes : {r, q})
-        lanes[0] = lanes[1] = 0;
+    q[1] = 0;  // the column below column 0
     __m256i previousHigh = zero;
     const auto at = [](std::uint64_t* lanes, size_t k) { return reinterpret_cast<__m256i*>(lanes + k); };
     __m256i unsettled = zero;
@@ -278,11 +277,9 @@ template <size_t Rows>
                 std::copy(last, last + (length - column), rp + column);
             }
         }
-        // The chunk's top column is the next one's column below.
-        for (std::uint64_t* lanes : {r, q}) {
-            lanes[0] = lanes[columns];
-            lanes[1] = lanes[columns + 1];
-        }
+        // The chunk's top column is the next one's column below (its R is
+        // not read again).
+        q[1] = q[columns + 1];
     }
     if (!_mm256_testz_si256(unsettled, unsettled))
         settle(rp, length);
