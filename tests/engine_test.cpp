@@ -176,6 +176,51 @@ TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
     }
 }
 
+// Wide lazy limbs (base 10^18, each below 2^64) through three passes, from
+// limbs at the top of 2^64, normalised ones and sparse small ones, against
+// the value carried in 128-bit arithmetic on nine-digit limbs.
+TEST(MulByWideLazy, KeepsTheValueThroughPasses) {
+    std::mt19937_64 random(18);
+    for (const size_t n : {size_t{1}, size_t{2}, size_t{9}, size_t{500}}) {
+        for (const Limb f : {Limb{1}, Limb{7}, Limb{123456789}, kLazyFactorMax, kBase - 1}) {
+            for (const int shape : {0, 1, 2}) {
+                std::vector<WideLimb> wide(n);
+                for (size_t i = 0; i < n; ++i)
+                    wide[i] = shape == 1   ? ~WideLimb{0} - random() % 3
+                              : shape == 0 ? random() % kWideBase
+                              : i % 2      ? 0
+                                           : random() % 1000;
+                // The same value on nine-digit limbs, each wide limb spread
+                // over the two limbs it stands for and the one above.
+                std::vector<unsigned __int128> expected(2 * n + 1);
+                for (size_t i = 0; i < n; ++i) {
+                    expected[2 * i] += wide[i] % kBase;
+                    expected[2 * i + 1] += wide[i] / kBase % kBase;
+                    expected[2 * i + 2] += wide[i] / kWideBase;
+                }
+                for (int pass = 0; pass < 3; ++pass) {
+                    const WideLimb top = mulByWideLazy(wide.data(), wide.data(), wide.size(), f);
+                    if (top)
+                        wide.push_back(top);
+                    for (auto& limb : expected)
+                        limb *= f;
+                }
+                std::vector<Limb> settled;
+                unsigned __int128 carry = 0;
+                for (const auto limb : expected) {
+                    carry += limb;
+                    settled.push_back(static_cast<Limb>(carry % kBase));
+                    carry /= kBase;
+                }
+                for (; carry; carry /= kBase)
+                    settled.push_back(static_cast<Limb>(carry % kBase));
+                normalise(settled);
+                ASSERT_EQ(settleWideLazy(wide), settled) << "n=" << n << " f=" << f << " shape " << shape;
+            }
+        }
+    }
+}
+
 TEST(Transforms, AgreeWithLongMultiplication) {
     std::mt19937_64 random(20261213);
     const size_t sizes[] = {1, 2, 3, 31, 99, 100, 101, 128, 129, 255, 256, 257, 600, 1000};

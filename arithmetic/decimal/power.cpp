@@ -36,10 +36,13 @@ struct RepeatedProduct::Engine {
     std::vector<detail::Limb> base;   // S; empty for a zero base
     std::vector<detail::Limb> value;  // S^(passes + 1)
     std::vector<detail::Limb> next;
+    std::vector<detail::WideLimb> wideValue;  // S^(passes + 1) in wide lazy limbs instead, where they serve
     std::unique_ptr<detail::ntt::PreparedFactor> prepared;  // the base's transforms, for a long base
     std::int64_t passes = 0;
-    // A one-limb base up to kLazyFactorMax keeps value in lazy limbs.
+    // A one-limb base up to kLazyFactorMax keeps value in lazy limbs, or in
+    // wide ones (wideValue) where the processor's kernels take those.
     bool lazy = false;
+    bool wide = false;
 
     // The decimals of the trimmed text after `after` passes, for after >= 1.
     std::int64_t trimmedDecimals(std::int64_t after) const {
@@ -58,6 +61,11 @@ RepeatedProduct::RepeatedProduct(std::string base) : m_engine(std::make_unique<E
     }
     e.value = e.base;
     e.lazy = e.base.size() == 1 && e.base[0] <= detail::kLazyFactorMax;
+    if (e.lazy && detail::lazyLimbsAreWide()) {
+        e.wide = true;
+        e.wideValue.assign(1, e.base[0]);
+        e.value.clear();
+    }
     if (e.base.size() >= detail::nttThreshold())
         e.prepared = std::make_unique<detail::ntt::PreparedFactor>(e.base);
 }
@@ -66,9 +74,20 @@ RepeatedProduct::~RepeatedProduct() = default;
 
 void RepeatedProduct::multiplyOnce() {
     Engine& e = *m_engine;
-    if (e.value.empty()) {
+    if (e.base.empty()) {
         ++e.passes;
         return;  // zero stays zero
+    }
+    if (e.wide) {
+        detail::checkStop();
+        if (e.wideValue.size() == e.wideValue.capacity())
+            e.wideValue.reserve(2 * e.wideValue.size());
+        const detail::WideLimb top =
+            detail::mulByWideLazy(e.wideValue.data(), e.wideValue.data(), e.wideValue.size(), e.base[0]);
+        if (top)
+            e.wideValue.push_back(top);
+        ++e.passes;
+        return;
     }
     if (e.lazy) {
         detail::checkStop();
@@ -103,11 +122,13 @@ std::string RepeatedProduct::text() const {
     const std::int64_t lastCount = (e.passes == 1 ? e.decimals : e.trimmedDecimals(e.passes - 1)) + e.decimals;
     if (std::max(firstCount, lastCount) > kMaxCount)
         throw ArithmeticOverflow();
-    if (e.value.empty())
+    if (e.base.empty())
         return e.decimals > 0 ? "." : "";
     const std::int64_t shift = (e.passes + 1) * (e.trailingZeros - e.decimals);  // the power of ten
     std::string digits;
-    if (e.lazy) {
+    if (e.wide) {
+        digits = detail::toDigits(detail::settleWideLazy(e.wideValue));
+    } else if (e.lazy) {
         std::vector<detail::Limb> settled = e.value;
         detail::settleLazy(settled);
         digits = detail::toDigits(settled);

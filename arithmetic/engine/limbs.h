@@ -8,12 +8,13 @@
 // Legend for the kernels: rp result, up/vp operands, un/vn their lengths.
 //
 // Where each lives: conversions.cpp (text and limbs), mul_kernels.cpp (by one
-// limb, lazy limbs, the column array), short_kernels.cpp (by a short operand
-// in registers), div_kernels.cpp (by one limb, Knuth's long division),
-// product.cpp (which method multiplies, above ntt.h's transforms), newton.cpp
-// (long divisors), primitives.cpp (adding, subtracting and comparing whole
-// arrays, for every routine above the kernels); the sizes that choose are
-// tuning.h, the processor's features cpu.h.
+// limb, the column array), lazy_kernels.cpp (lazy limbs), short_kernels.cpp
+// (by a short operand in registers), div_kernels.cpp (by one limb, Knuth's
+// long division), product.cpp (which method multiplies, above ntt.h's
+// transforms), newton.cpp (long divisors), primitives.cpp (adding,
+// subtracting and comparing whole arrays, for every routine above the
+// kernels); the sizes that choose are tuning.h, the processor's features
+// cpu.h.
 //
 // Each kernel asserts its contract (sizes, bounds, which arrays may share
 // memory): the checking build and the fuzzers keep asserts on.
@@ -82,6 +83,18 @@ Limb mulByLimbLazyIfma(Limb* rp, const Limb* up, size_t n, Limb f);    // and AV
 Limb mulByLimbLazyAvx2(Limb* rp, const Limb* up, size_t n, Limb f);    // needs AVX2 and FMA
 #endif
 void settleLazy(std::vector<Limb>& limbs);
+
+// Wide lazy limbs: where the family has no vector kernel for lazy limbs
+// (generic), the running value is kept in base 10^18, each wide limb below
+// 2^64, so that a pass costs three scalar multiplies for two limbs' worth of
+// digits instead of three for one. mulByWideLazy is mulByLimbLazy for them
+// (any f < 10^9; the part worth 10^(18n) is returned, below 2 * 10^10);
+// settleWideLazy gives the normalised limbs of their value.
+using WideLimb = std::uint64_t;
+inline constexpr WideLimb kWideBase = WideLimb{kBase} * kBase;
+bool lazyLimbsAreWide();
+WideLimb mulByWideLazy(WideLimb* rp, const WideLimb* up, size_t n, Limb f);
+std::vector<Limb> settleWideLazy(std::span<const WideLimb> wide);
 
 // rp[0, un + vn) = up * vp by long multiplication. Requires un >= 1, vn >= 1;
 // rp overlaps neither operand. mulSchoolbook takes the kernel for the sizes
