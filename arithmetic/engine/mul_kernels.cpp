@@ -183,6 +183,46 @@ void addRows(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
     chosen(out, up, un, v, rows);
 }
 
+// row[0, span) += the columns' sums times 10^(9k), carried into limbs; the
+// columns are `count` <= span, and the sum fits span limbs. A carry handed
+// from column to column makes each column wait for the division of the one
+// below, so the columns are cut into four runs carried side by side, each
+// from a carry of 0: the chains' divisions overlap. Each run's carry out is
+// then added at the start of the run above (normalised limbs by then, so
+// that it stops within a few of them but for a run of 999999999s).
+// Each sum: 16 (10^9 - 1)^2 + a limb + a carry below 1.7 * 10^10 < 2^64.
+void carryColumns(Limb* row, const Wide* columns, size_t count, size_t span) {
+    assert(count <= span);
+    constexpr size_t kChains = 4;
+    const size_t run = count >= 64 ? count / kChains : 0;
+    Wide carries[kChains] = {};
+    for (size_t i = 0; i < run; ++i) {
+        for (size_t c = 0; c < kChains; ++c) {
+            const size_t k = c * run + i;
+            const Wide sum = columns[k] + row[k] + carries[c];
+            carries[c] = sum / kBase;
+            row[k] = static_cast<Limb>(sum - carries[c] * kBase);
+        }
+    }
+    // The top run goes on through the rest of the columns and above them.
+    Wide carry = carries[kChains - 1];
+    for (size_t k = kChains * run; k < span && (k < count || carry); ++k) {
+        const Wide sum = (k < count ? columns[k] : 0) + row[k] + carry;
+        carry = sum / kBase;
+        row[k] = static_cast<Limb>(sum - carry * kBase);
+    }
+    assert(carry == 0);
+    for (size_t c = 0; c + 1 < kChains && run; ++c) {
+        carry = carries[c];
+        for (size_t k = (c + 1) * run; carry; ++k) {
+            assert(k < span);
+            const Wide sum = row[k] + carry;
+            carry = sum / kBase;
+            row[k] = static_cast<Limb>(sum - carry * kBase);
+        }
+    }
+}
+
 }  // namespace
 
 void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
@@ -221,34 +261,7 @@ void mulColumns(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) 
                 checkStop();  // four rows of this length are a millisecond or more
             addRows(columns.data() + r, up, un, vp + i0 + r, std::min<size_t>(4, rows - r));
         }
-        // The block's columns into rp. A carry handed from column to column
-        // would make each column wait for the division of the one below;
-        // instead each column's sum is split on its own, sum = Q 10^9 + R,
-        // then R + the Q below (under 1.8 * 10^10) again into H 10^9 + L, and
-        // the limb is L + the H below (under 10^9 + 18). The rare limb that
-        // reaches 10^9 is settled by a plain pass afterwards.
-        Limb* row = rp + i0;
-        const size_t span = un + vn - i0;  // rp's limbs from the block's first column
-        Wide quotientBelow = 0;
-        Wide highBelow = 0;
-        bool unsettled = false;
-        for (size_t k = 0; k < span && (k < un + rows || quotientBelow || highBelow); ++k) {
-            const Wide sum = (k < un + rows ? columns[k] : 0) + row[k];
-            const Wide x = sum % kBase + quotientBelow;
-            quotientBelow = sum / kBase;
-            // x < 1.8 * 10^10: x div 10^9 = (x div 2^9) div 1953125, and
-            // y div 1953125 = y * 72057595 div 2^47 for y < 2^26 (the error,
-            // under 2^-21, is less than the 1 - 1953124 / 1953125 that any
-            // fraction of y / 1953125 leaves), in one 64-bit multiply.
-            const Wide high = ((x >> 9) * 72057595) >> 47;
-            const Wide limb = x - high * kBase + highBelow;
-            highBelow = high;
-            unsettled |= limb >= kBase;
-            row[k] = static_cast<Limb>(limb);
-        }
-        assert(quotientBelow == 0 && highBelow == 0);
-        if (unsettled) [[unlikely]]
-            settle(row, span);
+        carryColumns(rp + i0, columns.data(), un + rows, un + vn - i0);
     }
 }
 
