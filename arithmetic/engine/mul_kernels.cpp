@@ -132,29 +132,45 @@ Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
 
 namespace {
 
-// out[j + t] += up[j] * v[t] for rows t below `rows` (at most 4): the bulk of
-// long multiplication, in wide vectors where the processor has them. Four
-// rows a pass read and write each column once for four products. Both
-// factors are limbs, so that the compiler multiplies 32 by 32 bits into 64
-// (one instruction for two or more lanes on SSE2, AVX2 and NEON) rather than
-// 64 by 64.
+// out[j + t] += up[j] * v[t] for rows t below `rows` (at most 8): the bulk of
+// long multiplication, in wide vectors where the processor has them. Eight
+// rows a pass (or four) read and write each column once for eight products.
+// Both factors are limbs, so that the compiler multiplies 32 by 32 bits into
+// 64 (one instruction for two or more lanes on SSE2, AVX2 and NEON) rather
+// than 64 by 64.
+template <size_t R>
+[[gnu::always_inline]] inline void addFullRows(Wide* out, const Limb* up, size_t un, const Limb* v) {
+    Limb f[R];
+    for (size_t t = 0; t < R; ++t)
+        f[t] = v[t];
+    // The first R - 1 columns and the last R - 1 have fewer rows.
+    for (size_t j = 0; j < R - 1; ++j)
+        for (size_t t = 0; t <= j; ++t)
+            out[j] += Wide{up[j - t]} * f[t];
+    for (size_t j = R - 1; j < un; ++j) {
+        Wide sum = out[j];
+        for (size_t t = 0; t < R; ++t)
+            sum += Wide{up[j - t]} * f[t];
+        out[j] = sum;
+    }
+    for (size_t j = un; j < un + R - 1; ++j)
+        for (size_t t = j - un + 1; t < R; ++t)
+            out[j] += Wide{up[j - t]} * f[t];
+}
 [[gnu::always_inline]] inline void addRowsBody(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
-    if (rows < 4 || un < 4) {
-        for (size_t t = 0; t < rows; ++t)
-            for (size_t j = 0; j < un; ++j)
-                out[j + t] += Wide{up[j]} * v[t];
+    if (rows == 8 && un >= 8) {
+        addFullRows<8>(out, up, un, v);
         return;
     }
-    const Limb v0 = v[0], v1 = v[1], v2 = v[2], v3 = v[3];
-    // The first three columns and the last three have fewer rows.
-    for (size_t j = 0; j < 3; ++j)
-        for (size_t t = 0; t <= j; ++t)
-            out[j] += Wide{up[j - t]} * v[t];
-    for (size_t j = 3; j < un; ++j)
-        out[j] += Wide{up[j]} * v0 + Wide{up[j - 1]} * v1 + Wide{up[j - 2]} * v2 + Wide{up[j - 3]} * v3;
-    for (size_t j = un; j < un + 3; ++j)
-        for (size_t t = j - un + 1; t < 4; ++t)
-            out[j] += Wide{up[j - t]} * v[t];
+    if (rows >= 4 && un >= 4) {
+        addFullRows<4>(out, up, un, v);
+        out += 4;
+        v += 4;
+        rows -= 4;
+    }
+    for (size_t t = 0; t < rows; ++t)
+        for (size_t j = 0; j < un; ++j)
+            out[j + t] += Wide{up[j]} * v[t];
 }
 #if defined(__x86_64__)
 [[gnu::target("avx512f")]] void addRowsAvx512(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
@@ -169,7 +185,7 @@ void addRowsPlain(Wide* out, const Limb* up, size_t un, const Limb* v, size_t ro
 }
 
 void addRows(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
-    assert(rows >= 1 && rows <= 4);
+    assert(rows >= 1 && rows <= 8);
     using AddRows = void (*)(Wide*, const Limb*, size_t, const Limb*, size_t);
     static const AddRows chosen = [] {
 #if defined(__x86_64__)
@@ -256,10 +272,10 @@ void mulColumns(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) 
         const size_t rows = std::min(kRowBlock, vn - i0);
         std::fill(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(un + rows), 0);
         checkStop();
-        for (size_t r = 0; r < rows; r += 4) {
-            if (un >= kStopInterval / 16)
-                checkStop();  // four rows of this length are a millisecond or more
-            addRows(columns.data() + r, up, un, vp + i0 + r, std::min<size_t>(4, rows - r));
+        for (size_t r = 0; r < rows; r += 8) {
+            if (un >= kStopInterval / 32)
+                checkStop();  // eight rows of this length are a millisecond or more
+            addRows(columns.data() + r, up, un, vp + i0 + r, std::min<size_t>(8, rows - r));
         }
         carryColumns(rp + i0, columns.data(), un + rows, un + vn - i0);
     }
