@@ -98,7 +98,7 @@ void BM_MultiplyLimbs(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiplyLimbs)
     ->ArgNames({"limbs", "transform"})
-    ->ArgsProduct({{50, 100, 125, 150, 200, 400, 800, 1600, 3200}, {0, 1}})
+    ->ArgsProduct({{50, 100, 125, 150, 200, 400, 600, 800, 1600, 3200}, {0, 1}})
     ->Args({11112, 1})
     ->Args({111112, 1})
     ->Unit(benchmark::kMicrosecond);

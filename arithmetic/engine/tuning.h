@@ -11,9 +11,13 @@ namespace vantorel::detail {
 // multiplication, longer ones transforms (BM_MultiplyLimbs, balanced
 // products). With the transforms and the short-operand kernel written out
 // for AVX-512 or AVX2 the two meet between 100 and 125 limbs, so there the
-// transforms take over where that kernel stops; the generic family's
-// column array and loops cross between 200 limbs (27 against 39 us) and 400
-// (105 against 82 us). nttThreshold() picks for the family in use.
+// transforms take over where that kernel stops. The generic family's column
+// array (eight rows a pass, carried in four runs) and loops cross at about
+// 800 limbs in balanced products (113 against 109 us; at 600, 63 against
+// 104), but a shorter operand of 400 to 800 limbs against a far longer one
+// is faster in transforms: the threshold 800 made a 200,000 / 100,000-digit
+// division 5 to 7% slower (Newton's products), so it stays at 360.
+// nttThreshold() picks for the family in use.
 inline constexpr size_t kNttThresholdAvx512 = 129;
 inline constexpr size_t kNttThresholdAvx2 = 129;
 inline constexpr size_t kNttThresholdGeneric = 360;
@@ -48,11 +52,11 @@ inline constexpr size_t kRowBlock = 16;
 // Divisor and quotient both at least this many limbs go to Newton's division
 // (BM_DivideLimbs: with the AVX-512 transforms Newton wins from 80 limbs and
 // loses at 60, with AVX2 from 80 (13 against 16 us), loses at 60; the generic
-// family's ties at 250 (139 against 143 us), loses at 125, wins at 500). newtonThreshold()
-// picks for the family in use.
+// family's from 80 too (12 against 17 us), loses at 60 (13 against 10)).
+// newtonThreshold() picks for the family in use.
 inline constexpr size_t kNewtonThresholdAvx512 = 80;
 inline constexpr size_t kNewtonThresholdAvx2 = 80;
-inline constexpr size_t kNewtonThresholdGeneric = 250;
+inline constexpr size_t kNewtonThresholdGeneric = 80;
 // Reciprocals of at most this many limbs come from long division (below the
 // transforms' threshold, where Newton's steps cost more than they save).
 inline constexpr size_t kNewtonBaseLimbs = 64;
