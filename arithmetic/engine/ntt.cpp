@@ -176,6 +176,12 @@ void combine(Limb* rp, size_t coefficients, const std::vector<u32>& r1, std::vec
         checkStop();
         garner(r1.data() + k, r2.data() + k, r3.data() + k, std::min(kStopInterval, coefficients - k));
     }
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        avx2CarryDigits(rp, r1.data(), r2.data(), r3.data(), coefficients);
+        return;
+    }
+#endif
     u64 carry = 0;
     u64 pendingHigh = 0;  // the previous coefficient's part worth 10^9 more
     for (size_t k = 0; k < coefficients; ++k) {

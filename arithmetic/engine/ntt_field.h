@@ -227,6 +227,12 @@ struct Passes {
 // (P1 P2) mod P3 of coefficients [0, count), a = r1, written over r2 and r3.
 using GarnerDigits = void (*)(const u32* r1, u32* r2, u32* r3, size_t count);
 
+// The limbs of sum over k of x_k 10^(9k), x_k = a + P1 y2 + P1 P2 y3 from
+// coefficient k's residue a (r1) and Garner's digits y2, y3: rp[0, count]
+// receives them (the sum fits count + 1 limbs). Written out for AVX2; the
+// generic loop is combine's own (ntt.cpp).
+using CarryDigits = void (*)(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t count);
+
 template <u32 P>
 Passes<P> genericPasses();
 void genericGarner(const u32* r1, u32* r2, u32* r3, size_t count);
@@ -234,6 +240,7 @@ void genericGarner(const u32* r1, u32* r2, u32* r3, size_t count);
 template <u32 P>
 Passes<P> avx2Passes();  // needs AVX2
 void avx2Garner(const u32* r1, u32* r2, u32* r3, size_t count);
+void avx2CarryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t count);
 template <u32 P>
 Passes<P> avx512Passes();  // needs AVX-512F
 void avx512Garner(const u32* r1, u32* r2, u32* r3, size_t count);
