@@ -21,7 +21,9 @@ template <u32 P>
 struct Generic {
     using F = Field<P>;
 
-    // One level of butterflies of half-width h.
+    // One level of butterflies of half-width h, on lazy residues (Field's
+    // addLazy, subLazy, mulLazy). The inverse's last level (Reduce) brings
+    // its results below P.
     static void forwardLevel(u32* a, size_t n, size_t h, const u32* table) {
         for (size_t s = 0; s < n; s += 2 * h) {
             u32* x = a + s;
@@ -30,11 +32,12 @@ struct Generic {
             for (size_t j = 0; j < h; ++j) {
                 const u32 u = x[j];
                 const u32 v = y[j];
-                x[j] = F::add(u, v);
-                y[j] = F::mul(F::sub(u, v), w[j]);
+                x[j] = F::addLazy(u, v);
+                y[j] = F::mulLazy(F::subLazy(u, v), w[j]);
             }
         }
     }
+    template <bool Reduce>
     static void inverseLevel(u32* a, size_t n, size_t h, const u32* table) {
         for (size_t s = 0; s < n; s += 2 * h) {
             u32* x = a + s;
@@ -42,9 +45,15 @@ struct Generic {
             const u32* w = table + h;
             for (size_t j = 0; j < h; ++j) {
                 const u32 u = x[j];
-                const u32 v = F::mul(y[j], w[j]);
-                x[j] = F::add(u, v);
-                y[j] = F::sub(u, v);
+                const u32 v = F::mulLazy(y[j], w[j]);
+                u32 sum = F::addLazy(u, v);
+                u32 difference = F::lowerTwice(F::subLazy(u, v));
+                if constexpr (Reduce) {
+                    sum = F::lower(sum);
+                    difference = F::lower(difference);
+                }
+                x[j] = sum;
+                y[j] = difference;
             }
         }
     }
@@ -59,14 +68,14 @@ struct Generic {
         assert(n % 4 == 0 && table[1] == F::toMontgomery(1) && table[2] == table[1]);
         const u32 w = table[3];
         for (size_t s = 0; s < n; s += 4) {
-            const u32 y0 = F::add(a[s], a[s + J]);
-            const u32 y2 = F::sub(a[s], a[s + J]);
-            const u32 y1 = F::add(a[s + I], a[s + 3]);
-            const u32 y3 = F::mul(F::sub(a[s + I], a[s + 3]), w);
-            a[s] = F::add(y0, y1);
-            a[s + I] = F::sub(y0, y1);
-            a[s + J] = F::add(y2, y3);
-            a[s + 3] = F::sub(y2, y3);
+            const u32 y0 = F::addLazy(a[s], a[s + J]);
+            const u32 y2 = F::lowerTwice(F::subLazy(a[s], a[s + J]));
+            const u32 y1 = F::addLazy(a[s + I], a[s + 3]);
+            const u32 y3 = F::mulLazy(F::subLazy(a[s + I], a[s + 3]), w);
+            a[s] = F::addLazy(y0, y1);
+            a[s + I] = F::lowerTwice(F::subLazy(y0, y1));
+            a[s + J] = F::addLazy(y2, y3);
+            a[s + 3] = F::lowerTwice(F::subLazy(y2, y3));
         }
     }
     static void forward(u32* a, size_t n, const u32* table) {
@@ -87,9 +96,16 @@ struct Generic {
             twoLevels<2, 1>(a, n, table);
             h = 4;
         }
-        for (; h < n; h *= 2) {
+        for (; h < n / 2; h *= 2) {
             checkStop();
-            inverseLevel(a, n, h, table);
+            inverseLevel<false>(a, n, h, table);
+        }
+        checkStop();
+        if (h == n / 2) {
+            inverseLevel<true>(a, n, h, table);
+        } else {  // n = 4: the two levels were all
+            for (size_t i = 0; i < n; ++i)
+                a[i] = F::lower(F::lowerTwice(a[i]));
         }
     }
     static void scale(u32* a, const Limb* up, size_t un, u32 factor) {

@@ -28,38 +28,60 @@ struct Avx2 {
         const __m256i d = _mm256_sub_epi32(a, b);
         return _mm256_min_epu32(d, _mm256_add_epi32(d, _mm256_set1_epi32(static_cast<int>(P))));
     }
-    [[gnu::target("avx2")]] static __m256i mul(__m256i a, __m256i b) {
+    // a b 2^-32 mod P below P, for a b < P 2^32.
+    [[gnu::target("avx2")]] static __m256i mul(__m256i a, __m256i b) { return lower(mulLazy(a, b)); }
+    // Inside a transform the residues are kept lazily below 2P (Harvey's
+    // butterflies): a sum of two below 4P is brought below 2P, a difference
+    // x - y + 2P of two below 2P is left below 4P, and a product a w with a <
+    // 4P and w < P (a w < 4P^2 < P 2^32, as P < 2^30) is reduced to below 2P
+    // without its last step. Each butterfly so takes three operations fewer.
+    [[gnu::target("avx2")]] static __m256i lowerTwice(__m256i r) {
+        return _mm256_min_epu32(r, _mm256_sub_epi32(r, _mm256_set1_epi32(static_cast<int>(2 * P))));
+    }
+    [[gnu::target("avx2")]] static __m256i addLazy(__m256i a, __m256i b) { return lowerTwice(_mm256_add_epi32(a, b)); }
+    [[gnu::target("avx2")]] static __m256i subLazy(__m256i a, __m256i b) {
+        return _mm256_add_epi32(_mm256_sub_epi32(a, b), _mm256_set1_epi32(static_cast<int>(2 * P)));
+    }
+    [[gnu::target("avx2")]] static __m256i mulLazy(__m256i a, __m256i b) {
         const __m256i p = _mm256_set1_epi32(static_cast<int>(P));
         const __m256i negInverse = _mm256_set1_epi32(static_cast<int>(F::kNegInverse));
         const __m256i even = _mm256_mul_epu32(a, b);
         const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(a, 32), _mm256_srli_epi64(b, 32));
         const __m256i evenT = _mm256_add_epi64(even, _mm256_mul_epu32(_mm256_mul_epu32(even, negInverse), p));
         const __m256i oddT = _mm256_add_epi64(odd, _mm256_mul_epu32(_mm256_mul_epu32(odd, negInverse), p));
-        return lower(_mm256_blend_epi32(_mm256_srli_epi64(evenT, 32), oddT, 0xAA));
+        return _mm256_blend_epi32(_mm256_srli_epi64(evenT, 32), oddT, 0xAA);
     }
     [[gnu::target("avx2")]] static __m256i load(const u32* p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
     [[gnu::target("avx2")]] static void store(u32* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-    // A level of half-width h >= 8.
+    // A level of half-width h >= 8, on lazy residues. The inverse's last
+    // level (Reduce) brings its results below P.
     [[gnu::target("avx2")]] static void forwardLevel(u32* a, size_t n, size_t h, const u32* table) {
         for (size_t s = 0; s < n; s += 2 * h) {
             for (size_t j = 0; j < h; j += 8) {
                 const __m256i x = load(a + s + j);
                 const __m256i y = load(a + s + h + j);
-                store(a + s + j, add(x, y));
-                store(a + s + h + j, mul(sub(x, y), load(table + h + j)));
+                store(a + s + j, addLazy(x, y));
+                store(a + s + h + j, mulLazy(subLazy(x, y), load(table + h + j)));
             }
         }
     }
+    template <bool Reduce>
     [[gnu::target("avx2")]] static void inverseLevel(u32* a, size_t n, size_t h, const u32* table) {
         for (size_t s = 0; s < n; s += 2 * h) {
             for (size_t j = 0; j < h; j += 8) {
                 const __m256i x = load(a + s + j);
-                const __m256i v = mul(load(a + s + h + j), load(table + h + j));
-                store(a + s + j, add(x, v));
-                store(a + s + h + j, sub(x, v));
+                const __m256i v = mulLazy(load(a + s + h + j), load(table + h + j));
+                __m256i sum = addLazy(x, v);
+                __m256i difference = lowerTwice(subLazy(x, v));
+                if constexpr (Reduce) {
+                    sum = lower(sum);
+                    difference = lower(difference);
+                }
+                store(a + s + j, sum);
+                store(a + s + h + j, difference);
             }
         }
     }
@@ -83,13 +105,13 @@ struct Avx2 {
     template <bool Forward>
     [[gnu::target("avx2")]] static void butterfly(__m256i& x, __m256i& y, __m256i w) {
         if constexpr (Forward) {
-            const __m256i sum = add(x, y);
-            y = mul(sub(x, y), w);
+            const __m256i sum = addLazy(x, y);
+            y = mulLazy(subLazy(x, y), w);
             x = sum;
         } else {
-            const __m256i v = mul(y, w);
-            y = sub(x, v);
-            x = add(x, v);
+            const __m256i v = mulLazy(y, w);
+            y = lowerTwice(subLazy(x, v));
+            x = addLazy(x, v);
         }
     }
     template <bool Forward>
@@ -154,10 +176,12 @@ struct Avx2 {
             return genericPasses<P>().inverse(a, n, table);
         checkStop();
         tail<false>(a, n, table);
-        for (size_t h = 8; h < n; h *= 2) {
+        for (size_t h = 8; h < n / 2; h *= 2) {
             checkStop();
-            inverseLevel(a, n, h, table);
+            inverseLevel<false>(a, n, h, table);
         }
+        checkStop();
+        inverseLevel<true>(a, n, n / 2, table);
     }
 
     [[gnu::target("avx2")]] static void scale(u32* a, const Limb* up, size_t un, u32 factor) {

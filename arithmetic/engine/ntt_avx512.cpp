@@ -32,15 +32,29 @@ struct Avx512 {
         const __m512i d = _mm512_sub_epi32(a, b);
         return _mm512_min_epu32(d, _mm512_add_epi32(d, _mm512_set1_epi32(static_cast<int>(P))));
     }
-    [[gnu::target("avx512f")]] static __m512i mul(__m512i a, __m512i b) {
+    // Inside a transform the residues are kept lazily below 2P, as with AVX2
+    // (ntt_avx2.cpp): sums brought below 2P, differences x - y + 2P left
+    // below 4P, products by a twiddle without their last step.
+    [[gnu::target("avx512f")]] static __m512i lowerTwice(__m512i r) {
+        return _mm512_min_epu32(r, _mm512_sub_epi32(r, _mm512_set1_epi32(static_cast<int>(2 * P))));
+    }
+    [[gnu::target("avx512f")]] static __m512i addLazy(__m512i a, __m512i b) {
+        return lowerTwice(_mm512_add_epi32(a, b));
+    }
+    [[gnu::target("avx512f")]] static __m512i subLazy(__m512i a, __m512i b) {
+        return _mm512_add_epi32(_mm512_sub_epi32(a, b), _mm512_set1_epi32(static_cast<int>(2 * P)));
+    }
+    // a b 2^-32 mod P below 2P, for a b < P 2^32.
+    [[gnu::target("avx512f")]] static __m512i mulLazy(__m512i a, __m512i b) {
         const __m512i p = _mm512_set1_epi32(static_cast<int>(P));
         const __m512i negInverse = _mm512_set1_epi32(static_cast<int>(F::kNegInverse));
         const __m512i even = _mm512_mul_epu32(a, b);
         const __m512i odd = _mm512_mul_epu32(_mm512_srli_epi64(a, 32), _mm512_srli_epi64(b, 32));
         const __m512i evenT = _mm512_add_epi64(even, _mm512_mul_epu32(_mm512_mul_epu32(even, negInverse), p));
         const __m512i oddT = _mm512_add_epi64(odd, _mm512_mul_epu32(_mm512_mul_epu32(odd, negInverse), p));
-        return lower(_mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(evenT, 32), oddT));
+        return _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(evenT, 32), oddT);
     }
+    [[gnu::target("avx512f")]] static __m512i mul(__m512i a, __m512i b) { return lower(mulLazy(a, b)); }
 
     // A level of half-width h >= 16.
     [[gnu::target("avx512f")]] static void forwardLevel(u32* a, size_t n, size_t h, const u32* table) {
@@ -49,18 +63,26 @@ struct Avx512 {
                 const __m512i x = _mm512_loadu_si512(a + s + j);
                 const __m512i y = _mm512_loadu_si512(a + s + h + j);
                 const __m512i w = _mm512_loadu_si512(table + h + j);
-                _mm512_storeu_si512(a + s + j, add(x, y));
-                _mm512_storeu_si512(a + s + h + j, mul(sub(x, y), w));
+                _mm512_storeu_si512(a + s + j, addLazy(x, y));
+                _mm512_storeu_si512(a + s + h + j, mulLazy(subLazy(x, y), w));
             }
         }
     }
+    // The inverse's last level (Reduce) brings its results below P.
+    template <bool Reduce>
     [[gnu::target("avx512f")]] static void inverseLevel(u32* a, size_t n, size_t h, const u32* table) {
         for (size_t s = 0; s < n; s += 2 * h) {
             for (size_t j = 0; j < h; j += 16) {
                 const __m512i x = _mm512_loadu_si512(a + s + j);
-                const __m512i v = mul(_mm512_loadu_si512(a + s + h + j), _mm512_loadu_si512(table + h + j));
-                _mm512_storeu_si512(a + s + j, add(x, v));
-                _mm512_storeu_si512(a + s + h + j, sub(x, v));
+                const __m512i v = mulLazy(_mm512_loadu_si512(a + s + h + j), _mm512_loadu_si512(table + h + j));
+                __m512i sum = addLazy(x, v);
+                __m512i difference = lowerTwice(subLazy(x, v));
+                if constexpr (Reduce) {
+                    sum = lower(sum);
+                    difference = lower(difference);
+                }
+                _mm512_storeu_si512(a + s + j, sum);
+                _mm512_storeu_si512(a + s + h + j, difference);
             }
         }
     }
@@ -99,13 +121,13 @@ struct Avx512 {
                 __m512i x = _mm512_permutex2var_epi32(lo, level.x, hi);
                 __m512i y = _mm512_permutex2var_epi32(lo, level.y, hi);
                 if constexpr (Forward) {
-                    const __m512i sum = add(x, y);
-                    y = mul(sub(x, y), level.w);
+                    const __m512i sum = addLazy(x, y);
+                    y = mulLazy(subLazy(x, y), level.w);
                     x = sum;
                 } else {
-                    const __m512i v = mul(y, level.w);
-                    y = sub(x, v);
-                    x = add(x, v);
+                    const __m512i v = mulLazy(y, level.w);
+                    y = lowerTwice(subLazy(x, v));
+                    x = addLazy(x, v);
                 }
                 lo = _mm512_permutex2var_epi32(x, level.back0, y);
                 hi = _mm512_permutex2var_epi32(x, level.back1, y);
@@ -132,10 +154,12 @@ struct Avx512 {
             return genericPasses<P>().inverse(a, n, table);
         checkStop();
         tail<false>(a, n, table);
-        for (size_t h = 16; h < n; h *= 2) {
+        for (size_t h = 16; h < n / 2; h *= 2) {
             checkStop();
-            inverseLevel(a, n, h, table);
+            inverseLevel<false>(a, n, h, table);
         }
+        checkStop();
+        inverseLevel<true>(a, n, n / 2, table);
     }
 
     [[gnu::target("avx512f")]] static void scale(u32* a, const Limb* up, size_t un, u32 factor) {

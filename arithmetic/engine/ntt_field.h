@@ -108,6 +108,26 @@ struct Field {
     }
     static u32 toMontgomery(u32 a) { return mul(a, kR2); }
 
+    // Lazy residues, below 2P, inside a transform (Harvey's butterflies): a
+    // sum of two below 4P is brought below 2P, a difference x - y + 2P of two
+    // below 2P is left below 4P, and a product a b < 4P^2 < P 2^32 (P <
+    // 2^30) is reduced to below 2P without its last step.
+#if defined(__x86_64__)
+    static u32 lowerTwice(u32 r) {
+        const u32 d = r - 2 * P;
+        return d + (static_cast<u32>(static_cast<std::int32_t>(d) >> 31) & (2 * P));
+    }
+#else
+    static u32 lowerTwice(u32 r) { return std::min(r, r - 2 * P); }
+#endif
+    static u32 addLazy(u32 a, u32 b) { return lowerTwice(a + b); }
+    static u32 subLazy(u32 a, u32 b) { return a - b + 2 * P; }
+    static u32 mulLazy(u32 a, u32 b) {
+        const u64 t = static_cast<u64>(a) * b;
+        const u32 m = static_cast<u32>(t) * kNegInverse;
+        return static_cast<u32>((t + static_cast<u64>(m) * P) >> 32);
+    }
+
     // table[h + j] = w^j for j < h, w a primitive (2h)-th root of unity (or
     // its inverse), for every h = 1, 2, 4, ..., n / 2. A table made for n
     // serves every shorter length too: each thread keeps the longest up to
