@@ -229,14 +229,14 @@ template Passes<kP1> genericPasses<kP1>();
 template Passes<kP2> genericPasses<kP2>();
 template Passes<kP3> genericPasses<kP3>();
 
-// In a loop the compiler vectorises, five Montgomery products a coefficient
-// (ntt_field.h's constants): a reduced mod P2, y2, a reduced mod P3, P1 y2
-// and y3.
+// In a loop the compiler vectorises, three Montgomery products a coefficient
+// (ntt_field.h's constants): y2, P1 y2 and y3; a is reduced mod P2 and P3 by
+// taking off multiples.
 void genericGarner(const u32* r1, u32* r2, u32* r3, size_t count) {
     for (size_t k = 0; k < count; ++k) {
         const u32 a = r1[k];
-        const u32 y2 = F2::mul(F2::sub(r2[k], F2::mul(a, kOneModP2)), kInvP1ModP2Montgomery);
-        const u32 partial = F3::add(F3::mul(a, kOneModP3), F3::mul(y2, kP1ModP3Montgomery));
+        const u32 y2 = F2::mul(F2::sub(r2[k], p1ResidueModP2(a)), kInvP1ModP2Montgomery);
+        const u32 partial = F3::add(p1ResidueModP3(a), F3::mul(y2, kP1ModP3Montgomery));
         r2[k] = y2;
         r3[k] = F3::mul(F3::sub(r3[k], partial), kInvP1P2ModP3Montgomery);
     }

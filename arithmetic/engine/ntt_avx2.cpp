@@ -211,20 +211,25 @@ template Passes<kP1> avx2Passes<kP1>();
 template Passes<kP2> avx2Passes<kP2>();
 template Passes<kP3> avx2Passes<kP3>();
 
-// Eight coefficients at a time in Montgomery arithmetic, as avx512Garner.
+// r < 2m brought below m, in each lane.
+[[gnu::target("avx2")]] static inline __m256i below(__m256i r, u32 m) {
+    return _mm256_min_epu32(r, _mm256_sub_epi32(r, _mm256_set1_epi32(static_cast<int>(m))));
+}
+
+// Eight coefficients at a time, as avx512Garner.
 [[gnu::target("avx2")]] void avx2Garner(const u32* r1, u32* r2, u32* r3, size_t count) {
     using V2 = Avx2<kP2>;
     using V3 = Avx2<kP3>;
-    const __m256i one2 = _mm256_set1_epi32(static_cast<int>(kOneModP2));
-    const __m256i one3 = _mm256_set1_epi32(static_cast<int>(kOneModP3));
     const __m256i inverse2 = _mm256_set1_epi32(static_cast<int>(kInvP1ModP2Montgomery));
     const __m256i inverse3 = _mm256_set1_epi32(static_cast<int>(kInvP1P2ModP3Montgomery));
     const __m256i p1 = _mm256_set1_epi32(static_cast<int>(kP1ModP3Montgomery));
     size_t k = 0;
     for (; k + 8 <= count; k += 8) {
         const __m256i a = V2::load(r1 + k);
-        const __m256i y2 = V2::mul(V2::sub(V2::load(r2 + k), V2::mul(a, one2)), inverse2);
-        const __m256i partial = V3::add(V3::mul(a, one3), V3::mul(y2, p1));
+        const __m256i a2 = below(below(below(a, 4 * kP2), 2 * kP2), kP2);
+        const __m256i a3 = below(below(a, 2 * kP3), kP3);
+        const __m256i y2 = V2::mul(V2::sub(V2::load(r2 + k), a2), inverse2);
+        const __m256i partial = V3::add(a3, V3::mul(y2, p1));
         V2::store(r2 + k, y2);
         V3::store(r3 + k, V3::mul(V3::sub(V3::load(r3 + k), partial), inverse3));
     }

@@ -188,20 +188,27 @@ template Passes<kP1> avx512Passes<kP1>();
 template Passes<kP2> avx512Passes<kP2>();
 template Passes<kP3> avx512Passes<kP3>();
 
-// Sixteen coefficients at a time in Montgomery arithmetic.
+// r < 2m brought below m, in each lane.
+[[gnu::target("avx512f")]] static inline __m512i below(__m512i r, u32 m) {
+    return _mm512_min_epu32(r, _mm512_sub_epi32(r, _mm512_set1_epi32(static_cast<int>(m))));
+}
+
+// Sixteen coefficients at a time in Montgomery arithmetic, three products a
+// coefficient (a reduced mod P2 and P3 by taking off multiples, as
+// p1ResidueModP2 and p1ResidueModP3).
 [[gnu::target("avx512f")]] void avx512Garner(const u32* r1, u32* r2, u32* r3, size_t count) {
     using V2 = Avx512<kP2>;
     using V3 = Avx512<kP3>;
-    const __m512i one2 = _mm512_set1_epi32(static_cast<int>(kOneModP2));
-    const __m512i one3 = _mm512_set1_epi32(static_cast<int>(kOneModP3));
     const __m512i inverse2 = _mm512_set1_epi32(static_cast<int>(kInvP1ModP2Montgomery));
     const __m512i inverse3 = _mm512_set1_epi32(static_cast<int>(kInvP1P2ModP3Montgomery));
     const __m512i p1 = _mm512_set1_epi32(static_cast<int>(kP1ModP3Montgomery));
     for (size_t k = 0; k < count; k += 16) {
         const __mmask16 keep = count - k >= 16 ? __mmask16{0xffff} : static_cast<__mmask16>((1u << (count - k)) - 1);
         const __m512i a = _mm512_maskz_loadu_epi32(keep, r1 + k);
-        const __m512i y2 = V2::mul(V2::sub(_mm512_maskz_loadu_epi32(keep, r2 + k), V2::mul(a, one2)), inverse2);
-        const __m512i partial = V3::add(V3::mul(a, one3), V3::mul(y2, p1));
+        const __m512i a2 = below(below(below(a, 4 * kP2), 2 * kP2), kP2);
+        const __m512i a3 = below(below(a, 2 * kP3), kP3);
+        const __m512i y2 = V2::mul(V2::sub(_mm512_maskz_loadu_epi32(keep, r2 + k), a2), inverse2);
+        const __m512i partial = V3::add(a3, V3::mul(y2, p1));
         _mm512_mask_storeu_epi32(r2 + k, keep, y2);
         _mm512_mask_storeu_epi32(r3 + k, keep, V3::mul(V3::sub(_mm512_maskz_loadu_epi32(keep, r3 + k), partial), inverse3));
     }

@@ -207,17 +207,32 @@ static_assert(static_cast<unsigned __int128>(kMaxLength / 2) * (kBase - 1) * (kB
                   static_cast<unsigned __int128>(kP1) * kP2 * kP3,
               "three primes must hold every coefficient");
 
+// r < 2m (m <= 2^31) brought below m, branch-free as Field's lower.
+inline u32 lowerBelow(u32 r, u32 m) {
+#if defined(__x86_64__)
+    const u32 d = r - m;
+    return d + (static_cast<u32>(static_cast<std::int32_t>(d) >> 31) & m);
+#else
+    return std::min(r, r - m);
+#endif
+}
+// A residue a < P1 reduced mod P2 or mod P3 by taking off multiples, which is
+// cheaper than a Montgomery product by kOneModP2 or kOneModP3 (the vector
+// Garner's digits do the same with unsigned minima).
+static_assert(kP1 <= 8 * u64{kP2} && kP1 <= 4 * u64{kP3} && 4 * u64{kP2} <= (u64{1} << 31) &&
+                  2 * u64{kP3} <= (u64{1} << 31),
+              "a residue mod P1 is below 2m at each step");
+inline u32 p1ResidueModP2(u32 a) { return lowerBelow(lowerBelow(lowerBelow(a, 4 * kP2), 2 * kP2), kP2); }
+inline u32 p1ResidueModP3(u32 a) { return lowerBelow(lowerBelow(a, 2 * kP3), kP3); }
+
 // Garner's constants.
 constexpr u32 kInvP1ModP2 = powMod(kP1, kP2 - 2, kP2);
 constexpr u32 kP1ModP3 = kP1 % kP3;
 constexpr u32 kInvP1P2ModP3 = powMod(static_cast<u64>(kP1) * kP2 % kP3, kP3 - 2, kP3);
 // The same in Montgomery form (times 2^32 mod the prime), so that one
-// Montgomery product by each gives the plain product: by kOneModP2 and
-// kOneModP3 a residue of P1 reduced mod P2 or P3, by the others y2 = (r2 -
-// a) / P1 mod P2, P1 y2 mod P3 and y3 = (r3 - a - P1 y2) / (P1 P2) mod P3.
+// Montgomery product by each gives the plain product: y2 = (r2 - a) / P1 mod
+// P2, P1 y2 mod P3 and y3 = (r3 - a - P1 y2) / (P1 P2) mod P3.
 constexpr u32 montgomeryForm(u32 x, u32 p) { return static_cast<u32>((static_cast<u64>(x) << 32) % p); }
-constexpr u32 kOneModP2 = montgomeryForm(1, kP2);
-constexpr u32 kOneModP3 = montgomeryForm(1, kP3);
 constexpr u32 kInvP1ModP2Montgomery = montgomeryForm(kInvP1ModP2, kP2);
 constexpr u32 kP1ModP3Montgomery = montgomeryForm(kP1ModP3, kP3);
 constexpr u32 kInvP1P2ModP3Montgomery = montgomeryForm(kInvP1P2ModP3, kP3);
