@@ -61,10 +61,10 @@ struct Avx2 {
     [[gnu::target("avx2")]] static void forwardLevel(u32* a, size_t n, size_t h, const u32* table) {
         for (size_t s = 0; s < n; s += 2 * h) {
             for (size_t j = 0; j < h; j += 8) {
-                const __m256i x = load(a + s + j);
-                const __m256i y = load(a + s + h + j);
-                store(a + s + j, addLazy(x, y));
-                store(a + s + h + j, mulLazy(subLazy(x, y), load(table + h + j)));
+                __m256i x = load(a + s + j), y = load(a + s + h + j);
+                butterfly<true>(x, y, load(table + h + j));
+                store(a + s + j, x);
+                store(a + s + h + j, y);
             }
         }
     }
@@ -72,16 +72,10 @@ struct Avx2 {
     [[gnu::target("avx2")]] static void inverseLevel(u32* a, size_t n, size_t h, const u32* table) {
         for (size_t s = 0; s < n; s += 2 * h) {
             for (size_t j = 0; j < h; j += 8) {
-                const __m256i x = load(a + s + j);
-                const __m256i v = mulLazy(load(a + s + h + j), load(table + h + j));
-                __m256i sum = addLazy(x, v);
-                __m256i difference = lowerTwice(subLazy(x, v));
-                if constexpr (Reduce) {
-                    sum = lower(sum);
-                    difference = lower(difference);
-                }
-                store(a + s + j, sum);
-                store(a + s + h + j, difference);
+                __m256i x = load(a + s + j), y = load(a + s + h + j);
+                butterfly<false>(x, y, load(table + h + j));
+                store(a + s + j, Reduce ? lower(x) : x);
+                store(a + s + h + j, Reduce ? lower(y) : y);
             }
         }
     }

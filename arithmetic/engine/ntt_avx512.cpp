@@ -56,15 +56,29 @@ struct Avx512 {
     }
     [[gnu::target("avx512f")]] static __m512i mul(__m512i a, __m512i b) { return lower(mulLazy(a, b)); }
 
+    // One butterfly on lazy residues: forward (decimation in frequency) x + y
+    // and (x - y) w, inverse (in time) x + y w and x - y w.
+    template <bool Forward>
+    [[gnu::target("avx512f")]] static void butterfly(__m512i& x, __m512i& y, __m512i w) {
+        if constexpr (Forward) {
+            const __m512i sum = addLazy(x, y);
+            y = mulLazy(subLazy(x, y), w);
+            x = sum;
+        } else {
+            const __m512i v = mulLazy(y, w);
+            y = lowerTwice(subLazy(x, v));
+            x = addLazy(x, v);
+        }
+    }
+
     // A level of half-width h >= 16.
     [[gnu::target("avx512f")]] static void forwardLevel(u32* a, size_t n, size_t h, const u32* table) {
         for (size_t s = 0; s < n; s += 2 * h) {
             for (size_t j = 0; j < h; j += 16) {
-                const __m512i x = _mm512_loadu_si512(a + s + j);
-                const __m512i y = _mm512_loadu_si512(a + s + h + j);
-                const __m512i w = _mm512_loadu_si512(table + h + j);
-                _mm512_storeu_si512(a + s + j, addLazy(x, y));
-                _mm512_storeu_si512(a + s + h + j, mulLazy(subLazy(x, y), w));
+                __m512i x = _mm512_loadu_si512(a + s + j), y = _mm512_loadu_si512(a + s + h + j);
+                butterfly<true>(x, y, _mm512_loadu_si512(table + h + j));
+                _mm512_storeu_si512(a + s + j, x);
+                _mm512_storeu_si512(a + s + h + j, y);
             }
         }
     }
@@ -73,16 +87,10 @@ struct Avx512 {
     [[gnu::target("avx512f")]] static void inverseLevel(u32* a, size_t n, size_t h, const u32* table) {
         for (size_t s = 0; s < n; s += 2 * h) {
             for (size_t j = 0; j < h; j += 16) {
-                const __m512i x = _mm512_loadu_si512(a + s + j);
-                const __m512i v = mulLazy(_mm512_loadu_si512(a + s + h + j), _mm512_loadu_si512(table + h + j));
-                __m512i sum = addLazy(x, v);
-                __m512i difference = lowerTwice(subLazy(x, v));
-                if constexpr (Reduce) {
-                    sum = lower(sum);
-                    difference = lower(difference);
-                }
-                _mm512_storeu_si512(a + s + j, sum);
-                _mm512_storeu_si512(a + s + h + j, difference);
+                __m512i x = _mm512_loadu_si512(a + s + j), y = _mm512_loadu_si512(a + s + h + j);
+                butterfly<false>(x, y, _mm512_loadu_si512(table + h + j));
+                _mm512_storeu_si512(a + s + j, Reduce ? lower(x) : x);
+                _mm512_storeu_si512(a + s + h + j, Reduce ? lower(y) : y);
             }
         }
     }
@@ -120,15 +128,7 @@ struct Avx512 {
             for (const TailLevel& level : levels) {
                 __m512i x = _mm512_permutex2var_epi32(lo, level.x, hi);
                 __m512i y = _mm512_permutex2var_epi32(lo, level.y, hi);
-                if constexpr (Forward) {
-                    const __m512i sum = addLazy(x, y);
-                    y = mulLazy(subLazy(x, y), level.w);
-                    x = sum;
-                } else {
-                    const __m512i v = mulLazy(y, level.w);
-                    y = lowerTwice(subLazy(x, v));
-                    x = addLazy(x, v);
-                }
+                butterfly<Forward>(x, y, level.w);
                 lo = _mm512_permutex2var_epi32(x, level.back0, y);
                 hi = _mm512_permutex2var_epi32(x, level.back1, y);
             }
