@@ -34,7 +34,7 @@ struct RepeatedProduct::Engine {
     std::int64_t decimals = 0;        // d
     std::int64_t trailingZeros = 0;   // t
     std::vector<detail::Limb> base;   // S; empty for a zero base
-    std::vector<detail::Limb> value;  // S^(passes + 1)
+    std::vector<detail::Limb> value;  // S^(passes + 1), unless wideValue holds it
     std::vector<detail::Limb> next;
     std::vector<detail::WideLimb> wideValue;  // S^(passes + 1) in wide lazy limbs instead, where they serve
     std::unique_ptr<detail::ntt::PreparedFactor> prepared;  // the base's transforms, for a long base

@@ -240,11 +240,14 @@ WideLimb mulByWideLazy(WideLimb* rp, const WideLimb* up, size_t n, Limb f) {
 std::vector<Limb> settleWideLazy(std::span<const WideLimb> wide) {
     std::vector<Limb> limbs;
     limbs.reserve(2 * wide.size() + 2);
-    WideLimb carry = 0;
+    WideLimb carry = 0;  // at most 19: a wide limb is below 2^64 < 19 * 10^18
     for (const WideLimb limb : wide) {
-        const unsigned __int128 sum = static_cast<unsigned __int128>(limb) + carry;
-        const WideLimb low = static_cast<WideLimb>(sum % kWideBase);
-        carry = static_cast<WideLimb>(sum / kWideBase);
+        WideLimb low = limb % kWideBase + carry;
+        carry = limb / kWideBase;
+        if (low >= kWideBase) {
+            low -= kWideBase;
+            ++carry;
+        }
         limbs.push_back(static_cast<Limb>(low % kBase));
         limbs.push_back(static_cast<Limb>(low / kBase));
     }
