@@ -59,13 +59,12 @@ RepeatedProduct::RepeatedProduct(std::string base) : m_engine(std::make_unique<E
         base.resize(significant + 1);
         e.base = detail::toLimbs(base);
     }
-    e.value = e.base;
     e.lazy = e.base.size() == 1 && e.base[0] <= detail::kLazyFactorMax;
-    if (e.lazy && detail::lazyLimbsAreWide()) {
-        e.wide = true;
+    e.wide = e.lazy && detail::lazyLimbsAreWide();
+    if (e.wide)
         e.wideValue.assign(1, e.base[0]);
-        e.value.clear();
-    }
+    else
+        e.value = e.base;
     if (e.base.size() >= detail::nttThreshold())
         e.prepared = std::make_unique<detail::ntt::PreparedFactor>(e.base);
 }

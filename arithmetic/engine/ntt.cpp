@@ -198,25 +198,10 @@ void combine(Limb* rp, size_t coefficients, const std::vector<u32>& r1, std::vec
         return;
     }
 #endif
-    u64 carry = 0;
-    u64 pendingHigh = 0;  // the previous coefficient's part worth 10^9 more
-    for (size_t k = 0; k < coefficients; ++k) {
-        if (k % (kStopInterval / 4) == 0)
-            checkStop();
-        // x = a + P1 * y2 + P1 * P2 * y3 with y2 < P2, y3 < P3.
-        const u64 a = r1[k];
-        const u64 y2 = r2[k];
-        const u64 y3 = r3[k];
-        // Bounds: low < 10^9 + 1.7 * 10^17 + 4.7 * 10^17, high < 7.9 * 10^16.
-        const u64 low = a + static_cast<u64>(kP1) * y2 + y3 * kP1P2Low;
-        const u64 sum = low + pendingHigh + carry;
-        rp[k] = static_cast<Limb>(sum % kBase);
-        carry = sum / kBase;
-        pendingHigh = y3 * kP1P2High;
-    }
+    const u64 carry = carryDigits(rp, r1.data(), r2.data(), r3.data(), 0, coefficients, 0);
     // What is left is the top limb: the product fits its un + vn limbs.
-    assert(carry + pendingHigh < kBase);
-    rp[coefficients] = static_cast<Limb>(carry + pendingHigh);
+    assert(carry < kBase);
+    rp[coefficients] = static_cast<Limb>(carry);
 }
 
 }  // namespace
@@ -228,6 +213,20 @@ Passes<P> genericPasses() {
 template Passes<kP1> genericPasses<kP1>();
 template Passes<kP2> genericPasses<kP2>();
 template Passes<kP3> genericPasses<kP3>();
+
+u64 carryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t from, size_t count, u64 carry) {
+    for (size_t k = from; k < count; ++k) {
+        if (k % (kStopInterval / 4) == 0)
+            checkStop();
+        // x = a + P1 y2 + P1 P2 y3, P1 P2 = high 10^9 + low: a + P1 y2 + y3 low
+        // < 10^9 + 1.7 * 10^17 + 4.7 * 10^17 here, y3 high < 7.9 * 10^16 with
+        // the coefficient above.
+        const u64 sum = r1[k] + u64{kP1} * y2[k] + u64{y3[k]} * kP1P2Low + carry;
+        rp[k] = static_cast<Limb>(sum % kBase);
+        carry = sum / kBase + u64{y3[k]} * kP1P2High;
+    }
+    return carry;
+}
 
 // In a loop the compiler vectorises, three Montgomery products a coefficient
 // (ntt_field.h's constants): y2, P1 y2 and y3; a is reduced mod P2 and P3 by

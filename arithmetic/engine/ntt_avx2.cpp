@@ -287,11 +287,7 @@ template Passes<kP3> avx2Passes<kP3>();
                 static_cast<u64>(_mm256_extract_epi64(quotientBelow, 0)) +
                 (static_cast<u64>(_mm256_extract_epi64(carryBelow, 0)) & 1);
     }
-    for (; k < count; ++k) {
-        const u64 sum = r1[k] + u64{kP1} * y2[k] + u64{y3[k]} * kP1P2Low + carry;
-        rp[k] = static_cast<Limb>(sum % kBase);
-        carry = sum / kBase + u64{y3[k]} * kP1P2High;
-    }
+    carry = carryDigits(rp, r1, y2, y3, k, count, carry);
     // The sum fits count + 1 limbs, and an unsettled limb below only takes
     // from the top.
     assert(carry < kBase);

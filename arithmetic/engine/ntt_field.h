@@ -262,6 +262,11 @@ struct Passes {
 // (P1 P2) mod P3 of coefficients [0, count), a = r1, written over r2 and r3.
 using GarnerDigits = void (*)(const u32* r1, u32* r2, u32* r3, size_t count);
 
+// rp[from, count) = the limbs of coefficients [from, count), x_k = a + P1 y2 +
+// P1 P2 y3 from r1 and Garner's digits, given `carry`, what the coefficients
+// below pass up; returns what passes up from the last. One at a time.
+u64 carryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t from, size_t count, u64 carry);
+
 // The limbs of sum over k of x_k 10^(9k), x_k = a + P1 y2 + P1 P2 y3 from
 // coefficient k's residue a (r1) and Garner's digits y2, y3: rp[0, count]
 // receives them (the sum fits count + 1 limbs). Written out for AVX2; the
