@@ -1,6 +1,9 @@
 // Number reading and writing as the host runtime does it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "runtime.h"
 
 namespace vantorel::runtime {
@@ -27,6 +30,18 @@ TEST(ReadNumber, ReadsTheLeadingNumber) {
 TEST(ReadNumber, BeyondADoubleIsAnOverflow) {
     EXPECT_THROW(readNumber("1e400"), NumberOverflow);
     EXPECT_THROW(readNumber(std::string(400, '9')), NumberOverflow);
+}
+
+TEST(RoundHalfEven, RoundsAsTheCLibraryDoes) {
+    const double values[] = {0.5,  1.5,  2.5,  -0.5,      -2.5,      0.49999999999999994, 2.4999999, 7.0,
+                             -0.0, 1e15 + 0.5, 0x1p52 - 0.5, 0x1p52 + 1, 1e300, 2147483647.5,
+                             std::numeric_limits<double>::infinity()};
+    for (const double value : values) {
+        const double rounded = roundHalfEven(value);
+        EXPECT_EQ(rounded, std::nearbyint(value)) << value;
+        EXPECT_EQ(std::signbit(rounded), std::signbit(std::nearbyint(value))) << value;
+    }
+    EXPECT_TRUE(std::isnan(roundHalfEven(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(WriteNumber, PlainAndWithASignPosition) {

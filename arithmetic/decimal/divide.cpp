@@ -135,7 +135,7 @@ std::string DivideNumbers(std::string dividend, std::string divisor, runtime::Ru
         // number is below its length + count + 1, i.e. ceil(count) decimals.
         // Both the count of zeros and the pass number are 32-bit signed.
         constexpr double kLimit = std::numeric_limits<std::int32_t>::max();
-        const double zeros = std::nearbyint(count + 1);
+        const double zeros = runtime::roundHalfEven(count + 1);
         const double decimals = std::ceil(count);
         if (!(zeros <= kLimit) || !(static_cast<double>(a.size()) + decimals + 1 <= kLimit))
             throw ArithmeticOverflow();

@@ -6,7 +6,6 @@
 #endif
 
 #include <cassert>
-#include <cmath>
 
 #include "cpu.h"
 #include "limbs.h"
@@ -159,7 +158,7 @@ template <bool Corrected>
     std::uint64_t scaled = static_cast<std::uint64_t>((static_cast<unsigned __int128>(f) << 53) / kBase);  // G
     if (scaled % 2 == 0 && scaled > 0)
         --scaled;  // (0 for f = 0: C is then 1.5 * 2^52 and q' 0)
-    const __m256d g = _mm256_set1_pd(std::ldexp(static_cast<double>(scaled), -53));
+    const __m256d g = _mm256_set1_pd(static_cast<double>(scaled) * 0x1p-53);
     const __m256d c = _mm256_set1_pd(static_cast<double>(3 * (std::uint64_t{1} << 51) - (scaled + 1) / 2));
     __m256i below = _mm256_setzero_si256();  // lane 0: the high part of the limb below the block
     size_t i = 0;

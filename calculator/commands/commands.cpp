@@ -33,7 +33,7 @@ std::int64_t exponentValue(const std::string& exponent) {
     } catch (const runtime::NumberOverflow&) {
         return -1;
     }
-    const double whole = std::nearbyint(value);
+    const double whole = runtime::roundHalfEven(value);
     return whole <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int64_t>(whole) : -1;
 }
 
@@ -156,7 +156,7 @@ bool Commands::powerSteps() {
     std::int64_t pass = 1;
     try {
         for (; pass < power && !powerCanceled(); ++pass) {
-            m_surface.setStatus(text::kPowerPass + runtime::writeNumberSigned(static_cast<double>(pass)));
+            m_surface.setStatus(text::kPowerPass + runtime::writeNumberSigned(pass));
             accumulator.multiplyOnce();
         }
     } catch (const Canceled&) {

@@ -37,13 +37,17 @@ private:
     size_t m_pos = 0;
 };
 
-std::string shortest(auto value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
 }  // namespace
+
+double roundHalfEven(double value) {
+    // From 2^52 up every double is whole. Below it, adding and taking off
+    // 2^52 rounds the fraction away in the processor's rounding (to even).
+    constexpr double kWhole = 0x1p52;
+    if (!(std::fabs(value) < kWhole))
+        return value;  // whole already, infinite or not a number
+    const double shift = std::copysign(kWhole, value);
+    return std::copysign((value + shift) - shift, value);
+}
 
 double readNumber(std::string_view text) {
     Reader in(text);
@@ -90,12 +94,10 @@ double readNumber(std::string_view text) {
     return value;
 }
 
-std::string writeNumber(double value) { return shortest(value); }
-std::string writeNumber(float value) { return shortest(value); }
-
-std::string writeNumberSigned(double value) {
-    std::string text = shortest(value);
-    return text.front() == '-' ? text : " " + text;
+std::string writeNumberSigned(long long value) {
+    char buffer[24] = {' '};
+    const auto end = std::to_chars(buffer + 1, buffer + sizeof buffer, value).ptr;
+    return buffer[1] == '-' ? std::string(buffer + 1, end) : std::string(buffer, end);
 }
 
 }  // namespace vantorel::runtime

@@ -86,13 +86,22 @@ public:
 // with a number reads as 0. Throws NumberOverflow beyond the range of a double.
 double readNumber(std::string_view text);
 
-// Plain writing: the shortest text that reads back as the same value
+// The whole number nearest to a value, a half going to the even neighbour
+// (what the C library's rounding gives in its default mode), done in plain
+// arithmetic: vantorel-calc loads no maths library, which would cost each
+// command a tenth of its start.
+double roundHalfEven(double value);
+
+// Plain writing (write_number.cpp): the shortest text that reads back as the same value
 // ("1000", "1234.5", "-7"), without a leading blank.
 std::string writeNumber(double value);
 std::string writeNumber(float value);
 
-// Writing with a sign position: one blank before a non-negative number
-// (" 7"), the minus sign before a negative one ("-7").
-std::string writeNumberSigned(double value);
+// Writing a whole number with a sign position: one blank before a
+// non-negative number (" 7"), the minus sign before a negative one ("-7").
+// Whole numbers only, so that a program that writes no fractions (the
+// command-line tool) links no floating-point writing, which needs the maths
+// library.
+std::string writeNumberSigned(long long value);
 
 }  // namespace vantorel::runtime
