@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -397,6 +398,34 @@ TEST(Conversions, DigitsTimesAPowerOfTen) {
     }
     EXPECT_TRUE(toLimbs("000", 20).empty());
     EXPECT_TRUE(toLimbs("", 5).empty());
+}
+
+// Nine digits are written and read eight at a time in a 64-bit word: every
+// place of the eight must carry, and a character that is not a digit, in any
+// place, must read as 0 as it does one at a time.
+TEST(Conversions, NineDigitsAtOnce) {
+    std::mt19937_64 random(17);
+    std::vector<Limb> values = {0, 1, 9, 10, 99, 100, 9999, 10000, 99999999, 100000000, 123456789, 909090909, kBase - 1};
+    for (int k = 0; k < 2000; ++k)
+        values.push_back(static_cast<Limb>(random() % kBase));
+    for (const Limb value : values) {
+        char text[10] = {};
+        writeNineDigits(text, value);
+        char expected[10];
+        std::snprintf(expected, sizeof expected, "%09u", value);
+        ASSERT_EQ(std::string(text, 9), std::string(expected, 9));
+        ASSERT_EQ(readNineDigits(text), value) << text;
+    }
+    for (size_t place = 0; place < 9; ++place) {
+        for (const char other : {'.', '/', ':', ' ', '\xb0', 'a'}) {
+            std::string text = "987654321";
+            text[place] = other;
+            std::string zero = "987654321";
+            zero[place] = '0';
+            ASSERT_EQ(readNineDigits(text.data()), readNineDigits(zero.data())) << text;
+            ASSERT_EQ(toLimbs("1" + text), toLimbs("1" + zero)) << text;
+        }
+    }
 }
 
 // A product by a far shorter operand goes through that operand's transforms

@@ -74,15 +74,23 @@ std::string divideShort(std::string_view a, std::uint64_t divisor, size_t decima
         if (pos % detail::kStopInterval < chunk)
             detail::checkStop();
         Limb value = 0;
-        for (size_t k = pos; k < pos + chunk && k < a.size(); ++k)
-            value = value * 10 + digitValue(a[k]);
-        if (pos + chunk > a.size() && pos < a.size())
-            value *= static_cast<Limb>(kPow10[pos + chunk - a.size()]);  // the zeros brought down
+        if (chunk == detail::kLimbDigits && pos + chunk <= a.size()) {
+            value = detail::readNineDigits(a.data() + pos);
+        } else {
+            for (size_t k = pos; k < pos + chunk && k < a.size(); ++k)
+                value = value * 10 + digitValue(a[k]);
+            if (pos + chunk > a.size() && pos < a.size())
+                value *= static_cast<Limb>(kPow10[pos + chunk - a.size()]);  // the zeros brought down
+        }
         const Acc current = remainder * kPow10[chunk] + value;
         auto q = static_cast<std::uint64_t>(current / divisor);  // < 10^chunk
         remainder = current % divisor;
-        for (size_t k = pos + chunk; k-- > pos; q /= 10)
-            digits[k] = static_cast<char>('0' + q % 10);
+        if (chunk == detail::kLimbDigits) {
+            detail::writeNineDigits(digits.data() + pos, static_cast<Limb>(q));
+        } else {
+            for (size_t k = pos + chunk; k-- > pos; q /= 10)
+                digits[k] = static_cast<char>('0' + q % 10);
+        }
     }
     return formatQuotient(std::move(digits), decimals);
 }

@@ -6,18 +6,6 @@
 
 namespace vantorel::detail {
 
-namespace {
-
-// Writes exactly nine digits of value (< 10^9), with leading zeros.
-void writeNine(char* out, Limb value) {
-    for (int k = kLimbDigits - 1; k >= 0; --k) {
-        out[k] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-}
-
-}  // namespace
-
 std::vector<Limb> toLimbs(std::string_view digits, size_t zeros) {
     // The digits followed by `zeros` zeros: the last zeros / 9 limbs are 0,
     // the rest are the digits followed by the remaining zeros % 9 zeros.
@@ -30,12 +18,16 @@ std::vector<Limb> toLimbs(std::string_view digits, size_t zeros) {
             checkStop();
         const size_t begin = end >= kLimbDigits ? end - kLimbDigits : 0;
         const size_t digitsEnd = std::min(end, digits.size());
-        Limb value = 0;
-        for (size_t k = begin; k < digitsEnd; ++k)
-            value = value * 10 + digitValue(digits[k]);
-        for (size_t k = std::max(begin, digitsEnd); k < end; ++k)
-            value *= 10;
-        limbs[i] = value;
+        if (end - begin == kLimbDigits && digitsEnd == end) {
+            limbs[i] = readNineDigits(digits.data() + begin);
+        } else {
+            Limb value = 0;
+            for (size_t k = begin; k < digitsEnd; ++k)
+                value = value * 10 + digitValue(digits[k]);
+            for (size_t k = std::max(begin, digitsEnd); k < end; ++k)
+                value *= 10;
+            limbs[i] = value;
+        }
         end = begin;
     }
     normalise(limbs);
@@ -53,7 +45,7 @@ std::string toDigits(std::span<const Limb> limbs) {
     for (size_t i = limbs.size() - 1; i-- > 0; out += kLimbDigits) {
         if (i % (kStopInterval / kLimbDigits) == 0)
             checkStop();
-        writeNine(out, limbs[i]);
+        writeNineDigits(out, limbs[i]);
     }
     return digits;
 }

@@ -20,7 +20,9 @@
 // memory): the checking build and the fuzzers keep asserts on.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -49,6 +51,49 @@ inline bool productApart(const Limb* rp, const Limb* up, size_t un, const Limb* 
 
 // The value of a digit character, 0 for any other character.
 inline Limb digitValue(char c) { return c >= '0' && c <= '9' ? static_cast<Limb>(c - '0') : 0; }
+
+// Writes value (< 10^9) as exactly nine digits, leading zeros included. The
+// lower eight are made side by side in one 64-bit word (two halves of four
+// digits, each split into two pairs, each pair into two digits, by products
+// that stay inside their part), which takes a third of the time of nine
+// divisions by ten one after another.
+inline void writeNineDigits(char* out, Limb value) {
+    const Limb top = value / 100'000'000;
+    Limb rest = value - top * 100'000'000;
+    out[0] = static_cast<char>('0' + top);
+    if constexpr (std::endian::native == std::endian::little) {
+        // n / 100 = n * 5243 >> 19 for n < 10^4, m / 10 = m * 103 >> 10 for m < 100
+        std::uint64_t v = rest / 10'000 | std::uint64_t{rest % 10'000} << 32;
+        const std::uint64_t hundreds = (v * 5243) >> 19 & 0x0000'007F'0000'007F;
+        v = hundreds | (v - hundreds * 100) << 16;
+        const std::uint64_t tens = (v * 103) >> 10 & 0x000F'000F'000F'000F;
+        v = (tens | (v - tens * 10) << 8) + 0x3030'3030'3030'3030;
+        std::memcpy(out + 1, &v, 8);
+    } else {
+        for (int k = kLimbDigits - 1; k >= 1; --k, rest /= 10)
+            out[k] = static_cast<char>('0' + rest % 10);
+    }
+}
+
+// The value of the nine digits at `digits`; a character that is not a digit
+// reads as 0. Eight of them are checked and read in one 64-bit word (pairs,
+// then fours, then the eight, each by one product) when they are all digits.
+inline Limb readNineDigits(const char* digits) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t v;
+        std::memcpy(&v, digits + 1, 8);
+        constexpr std::uint64_t kHigh = 0xF0F0'F0F0'F0F0'F0F0;
+        if (((v & kHigh) | ((v + 0x0606'0606'0606'0606) & kHigh) >> 4) == 0x3333'3333'3333'3333) {
+            v = ((v & 0x0F0F'0F0F'0F0F'0F0F) * (10 * 256 + 1)) >> 8 & 0x00FF'00FF'00FF'00FF;
+            v = (v * (100 * 65536 + 1)) >> 16 & 0x0000'FFFF'0000'FFFF;
+            return digitValue(digits[0]) * 100'000'000 + static_cast<Limb>((v * (10'000 * (std::uint64_t{1} << 32) + 1)) >> 32);
+        }
+    }
+    Limb value = 0;
+    for (int k = 0; k < kLimbDigits; ++k)
+        value = value * 10 + digitValue(digits[k]);
+    return value;
+}
 
 // Digits (most significant first), times 10^zeros, to normalised limbs. A
 // character that is not a digit reads as 0.
