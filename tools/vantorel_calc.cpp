@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <new>
 #include <optional>
@@ -132,13 +131,13 @@ constexpr const char* kUsage =
     "       a field given as @PATH is read from that file, - from standard input\n";
 
 int usage() {
-    std::cerr << kUsage;
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 int help() {
-    std::cout << kUsage
-              << "\nRuns one command of the Vantorel calculator, with its checks, messages and exact\n"
+    std::fputs(kUsage, stdout);
+    std::fputs("\nRuns one command of the Vantorel calculator, with its checks, messages and exact\n"
                  "arithmetic. FIELD1 and FIELD2 are what the two fields hold; a field read from a file\n"
                  "or from standard input (one field at most) loses one final LF or CR LF. ANSWER is what\n"
                  "you would type into the decimals box of a division (without it, two decimals). The\n"
@@ -150,7 +149,8 @@ int help() {
                  "arithmetic uses (the widest this processor runs, otherwise); results are the same.\n\n"
                  "Exit status: 0 with a result; 1 when the command ended in a message and no result;\n"
                  "2 for a wrong command line, a field that cannot be read, or a result that cannot be\n"
-                 "written.\n";
+                 "written.\n",
+               stdout);
     return 0;
 }
 
@@ -158,10 +158,10 @@ int help() {
 // stream told as well as it can be.
 int finish(int status) {
     if (std::fflush(stdout) != 0) {
-        std::cerr << "vantorel-calc: cannot write the result: " << std::strerror(errno) << '\n';
+        std::fprintf(stderr, "vantorel-calc: cannot write the result: %s\n", std::strerror(errno));
         return 2;
     }
-    return std::cerr.good() ? status : 2;
+    return std::ferror(stderr) ? 2 : status;
 }
 
 }  // namespace
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
         return help();
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "vantorel-calc " << VANTOREL_VERSION << " (" << vantorel::KernelFamilyInUse() << " kernels)\n";
+        std::printf("vantorel-calc %s (%s kernels)\n", VANTOREL_VERSION, vantorel::KernelFamilyInUse());
         return 0;
     }
     if (argc < 4 || argc > 5)
@@ -213,14 +213,14 @@ int main(int argc, char** argv) {
         return usage();
 
     if (std::count(argv + 2, argv + 4, std::string_view("-")) > 1) {
-        std::cerr << "vantorel-calc: only one field can be read from standard input\n";
+        std::fputs("vantorel-calc: only one field can be read from standard input\n", stderr);
         return usage();
     }
 
     std::optional<std::string> answer;
     if (argc == 5)
         answer = argv[4];
-    vantorel::runtime::StreamRuntime rt(std::cerr, answer);
+    vantorel::runtime::StreamRuntime rt(stderr, answer);
     vantorel::runtime::Runtime& host = rt;
 
     // Reading a field is part of the command: a field too long for the memory
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
             if (argument != "-" && !argument.starts_with('@')) {
                 fields[k].text = argument;
             } else if (!readField(argument, fields[k])) {
-                std::cerr << "vantorel-calc: cannot read " << fields[k].source << ": " << std::strerror(errno) << '\n';
+                std::fprintf(stderr, "vantorel-calc: cannot read %s: %s\n", fields[k].source.c_str(), std::strerror(errno));
                 return 2;
             }
         }
@@ -268,9 +268,10 @@ int main(int argc, char** argv) {
     // line end is not one the user sees in the file.
     for (int k = 0; k < 2; ++k) {
         if (!strayLineEnds[k].empty())
-            std::cerr << "vantorel-calc: note: Field" << k + 1 << " (" << fields[k].source << ") holds a line end ("
-                      << strayLineEnds[k] << ") at byte " << fields[k].strayLineEnd + 1
-                      << "; only one LF or CR LF at the very end is left out\n";
+            std::fprintf(stderr,
+                         "vantorel-calc: note: Field%d (%s) holds a line end (%s) at byte %zu; only one LF or CR LF at "
+                         "the very end is left out\n",
+                         k + 1, fields[k].source.c_str(), strayLineEnds[k].c_str(), fields[k].strayLineEnd + 1);
     }
     return finish(1);
 }

@@ -14,7 +14,10 @@ void StreamRuntime::msgBox(const std::string& prompt, int, const std::optional<s
         else if (k + 1 == prompt.size() || prompt[k + 1] != '\n')
             text += '\n';
     }
-    m_out << "message: " << text << '\n' << std::flush;
+    std::fputs("message: ", m_out);
+    std::fwrite(text.data(), 1, text.size(), m_out);  // whatever bytes the text holds
+    std::fputc('\n', m_out);
+    std::fflush(m_out);
 }
 
 std::string StreamRuntime::inputBox(const std::string&, const std::string&, const std::string&) {

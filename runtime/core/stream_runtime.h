@@ -1,11 +1,12 @@
 // The runtime of vantorel-calc: each message box becomes "message: TEXT" on an
-// output stream (standard error), its line breaks written as LF, and the input
+// output stream (standard error; C's streams, so that the tool starting
+// sets up none of C++'s), its line breaks written as LF, and the input
 // box is answered with a text given in advance, or cancelled when there is
 // none.
 #pragma once
 
+#include <cstdio>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "memory_runtime.h"
@@ -14,7 +15,7 @@ namespace vantorel::runtime {
 
 class StreamRuntime : public MemoryRuntime {
 public:
-    StreamRuntime(std::ostream& messages, std::optional<std::string> answer)
+    StreamRuntime(std::FILE* messages, std::optional<std::string> answer)
         : m_out(messages), m_answer(std::move(answer)) {}
 
     void msgBox(const std::string& prompt, int style,
@@ -26,7 +27,7 @@ public:
     int messages() const { return m_messages; }
 
 private:
-    std::ostream& m_out;
+    std::FILE* m_out;
     std::optional<std::string> m_answer;
     int m_messages = 0;
 };
