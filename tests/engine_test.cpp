@@ -106,7 +106,7 @@ TEST(MulShort, RegisterKernelsAgreeWithTheColumns) {
         GTEST_SKIP() << "the processor has neither AVX-512 nor AVX2";
     std::mt19937_64 random(64);
     for (size_t vn = 1; vn <= kShortOperandLimbs; ++vn) {
-        for (const size_t un : {vn, vn + 1, vn + 7, vn + 8, size_t{1000}}) {
+        for (const size_t un : {vn, vn + 1, vn + 7, vn + 8, size_t{1000}, size_t{5000}}) {
             for (const Shape shape : {Shape::Random, Shape::Nines, Shape::Sparse}) {
                 const std::vector<Limb> u = limbs(un, shape, random);
                 const std::vector<Limb> v = limbs(vn, shape, random);

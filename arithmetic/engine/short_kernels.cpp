@@ -155,24 +155,60 @@ void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t 
 }
 
 // AVX2: four lanes (the splits by 10^9 in lanes_avx2.h).
-[[gnu::target("avx2,fma")]] static inline __m256i rowProduct(const std::uint64_t* limbs, __m256i factor) {
-    return _mm256_mul_epu32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(limbs)), factor);
+[[gnu::target("avx2,fma")]] static inline __m256i rowProduct(const std::uint64_t* lanes, __m256i factor) {
+    return _mm256_mul_epu32(_mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)), factor);
 }
 
-// Four columns a block, in chunks of kChunkColumns columns, each taken in
-// two passes over small arrays (in the first-level cache) instead of one pass
-// that hands carries up between blocks: with AVX2 that hand-over (two
-// cross-lane permutations a step, three steps a block) made every block wait
-// for the one below, at about three times the passes' cost. The arrays hold
-// 64-bit lanes, element 2 + j for column j of the chunk, element 1 for the
-// column below it (zero below column 0).
-//   1. Column sums of the rows, split roughly (lanes_avx2.h): R < 2 * 10^9
-//      (in r) and Q (in q).
-//   2. X = R + the Q of the column below, split: L and H. The limb is L + the
-//      H of the column below, which comes from the same pass's block below
-//      (one permutation, no chain: each block's H is its own); one that
-//      reaches 10^9 (rare, the H being small) is settled at the end.
-constexpr size_t kChunkColumns = 256;
+// The product's columns as four streams side by side, lane l of every vector
+// for stream l, the columns [l S, (l + 1) S) (S a multiple of four, 4 S at
+// least the product's length). The carries then run along each lane, from
+// one step to the next, with no permutation across lanes; the limbs of u
+// each step reads are one aligned vector (never one that straddles two cache
+// lines, as the four limbs from one place in memory do at three places of
+// four: that alone was a tenth of the time). Each step (column k of each
+// stream):
+//   1. The column's sum of rows, split roughly (lanes_avx2.h): R < 2 * 10^9
+//      and Q.
+//   2. X = R + the Q of the column below (the step before), split: L and H.
+//      The limb is L + the H of the column below; one that reaches 10^9
+//      (rare, the H being small) is settled at the end.
+// Each stream starts kWarmSteps columns low, in the stream below's columns,
+// so that its first Q and H below are those of the columns under it: every
+// limb is the one a single pass over all the columns would give. The limbs
+// of u are laid out a chunk of kChunkSteps steps at a time, four a row.
+constexpr size_t kChunkSteps = 256;
+constexpr std::ptrdiff_t kWarmSteps = 4;
+
+// Rows m of the window for the chunk whose first row is column `low` of each
+// stream: window[4 m + l] = up[l S + low + m] (0 outside up), for m < rows
+// (a multiple of four).
+[[gnu::target("avx2,fma")]] static void layOutStreams(std::uint64_t* window, size_t rows, const Limb* up, size_t un,
+                                                     size_t stride, std::ptrdiff_t low) {
+    const auto inside = [&](std::ptrdiff_t at) { return at >= 0 && static_cast<size_t>(at) + 4 <= un; };
+    for (size_t m = 0; m < rows; m += 4) {
+        const std::ptrdiff_t at = low + static_cast<std::ptrdiff_t>(m);
+        const std::ptrdiff_t top = at + 3 * static_cast<std::ptrdiff_t>(stride);
+        if (inside(at) && inside(top)) {
+            // Four limbs of each stream, turned into four rows of one limb of each.
+            __m128i s[4];
+            for (size_t l = 0; l < 4; ++l)
+                s[l] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + at + static_cast<std::ptrdiff_t>(l * stride)));
+            const __m128i low01 = _mm_unpacklo_epi32(s[0], s[1]), low23 = _mm_unpacklo_epi32(s[2], s[3]);
+            const __m128i high01 = _mm_unpackhi_epi32(s[0], s[1]), high23 = _mm_unpackhi_epi32(s[2], s[3]);
+            const __m128i rows4[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+                                      _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
+            for (size_t t = 0; t < 4; ++t)
+                _mm256_store_si256(reinterpret_cast<__m256i*>(window + 4 * (m + t)), _mm256_cvtepu32_epi64(rows4[t]));
+            continue;
+        }
+        for (size_t t = 0; t < 4; ++t) {
+            for (size_t l = 0; l < 4; ++l) {
+                const std::ptrdiff_t index = at + static_cast<std::ptrdiff_t>(t + l * stride);
+                window[4 * (m + t) + l] = index >= 0 && static_cast<size_t>(index) < un ? up[index] : 0;
+            }
+        }
+    }
+}
 
 template <size_t Rows>
 [[gnu::target("avx2,fma")]] static void mulShortRowsAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp,
@@ -181,105 +217,100 @@ template <size_t Rows>
     // rows' loop is not unrolled.
     assert(un >= 1 && (Rows > 0 ? vn == Rows : vn > kRowBlock && vn <= kShortOperandLimbs));
     const size_t length = un + vn;
-    const size_t blocks = (length + 3) / 4;
+    const size_t stride = (length + 15) / 16 * 4;  // S
     __m256i factors[Rows > 0 ? Rows : kShortOperandLimbs];
     for (size_t i = 0; i < vn; ++i)
         factors[i] = _mm256_set1_epi64x(vp[i]);
 
     const __m256i baseLess1 = _mm256_set1_epi64x(kBase - 1);
     const __m256i zero = _mm256_setzero_si256();
-    // Only the column below the first chunk starts as zero: every other
-    // element that is read was written before.
-    alignas(32) std::uint64_t r[kChunkColumns + 2];
-    alignas(32) std::uint64_t q[kChunkColumns + 2];
-    alignas(32) std::uint64_t window[kShortOperandLimbs - 1 + kChunkColumns + 4];
-    q[1] = 0;  // the column below column 0
+    alignas(32) std::uint64_t window[4 * (kShortOperandLimbs + kChunkSteps)];
+    __m256i previousQ = zero;
     __m256i previousHigh = zero;
-    const auto at = [](std::uint64_t* lanes, size_t k) { return reinterpret_cast<__m256i*>(lanes + k); };
     __m256i unsettled = zero;
-    const size_t stopChunks = std::max<size_t>(1, kStopInterval / (kChunkColumns * vn));
+    const size_t stopChunks = std::max<size_t>(1, kStopInterval / (4 * kChunkSteps * vn));
     size_t untilStop = 0;
-    for (size_t first = 0; first < 4 * blocks; first += kChunkColumns) {
+    const auto end = static_cast<std::ptrdiff_t>(stride);
+    for (std::ptrdiff_t first = -kWarmSteps; first < end; first += static_cast<std::ptrdiff_t>(kChunkSteps)) {
         if (untilStop-- == 0) {
             checkStop();
             untilStop = stopChunks - 1;
         }
-        const size_t columns = std::min(kChunkColumns, 4 * blocks - first);
-        // The limbs the chunk's rows read, widened to 64-bit lanes so that
-        // they are multiplied straight from memory: up[first - vn + 1 + k] at
-        // k, zeros outside up.
-        const size_t count = vn - 1 + columns + 4;
-        if (first >= vn - 1 && first - (vn - 1) + count <= un) {
-            const Limb* from = up + (first - (vn - 1));
-            size_t k = 0;
-            for (; k + 4 <= count; k += 4)
-                _mm256_store_si256(reinterpret_cast<__m256i*>(window + k),
-                                   _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k))));
-            for (; k < count; ++k)
-                window[k] = from[k];
-        } else {
-            for (size_t k = 0; k < count; ++k) {
-                const size_t index = first + k - (vn - 1);  // wraps below 0: then past un too
-                window[k] = index < un ? up[index] : 0;
+        const auto steps = static_cast<size_t>(std::min(static_cast<std::ptrdiff_t>(kChunkSteps), end - first));
+        // Row m is column first - (vn - 1) + m; step s reads rows s + vn - 1 - i.
+        layOutStreams(window, (steps + vn - 1 + 3) / 4 * 4, up, un, stride, first - static_cast<std::ptrdiff_t>(vn - 1));
+        for (size_t s = 0; s < steps; s += 4) {
+            __m256i limbs[4];
+            for (size_t t = 0; t < 4; ++t) {
+                const std::uint64_t* row = window + 4 * (s + t + vn - 1);
+                __m256i sumQ = zero;
+                __m256i sumR = zero;
+                if constexpr (Rows > 0) {
+                    // Summed as a tree: the chain of additions is four deep, not sixteen.
+                    __m256i terms[Rows];
+#pragma GCC unroll 16
+                    for (size_t i = 0; i < Rows; ++i)
+                        terms[i] = rowProduct(row - 4 * i, factors[i]);
+#pragma GCC unroll 16
+                    for (size_t width = 1; width < Rows; width *= 2)
+#pragma GCC unroll 16
+                        for (size_t i = 0; i + width < Rows; i += 2 * width)
+                            terms[i] = _mm256_add_epi64(terms[i], terms[i + width]);
+                    splitColumnLanesRoughly(terms[0], sumQ, sumR);
+                } else {
+                    for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
+                        const size_t rowsEnd = std::min(vn, i0 + kRowBlock);
+                        __m256i sum = zero;
+                        if (rowsEnd - i0 == kRowBlock) {
+                            // A whole block in two chains, unrolled.
+                            __m256i other = zero;
+#pragma GCC unroll 16
+                            for (size_t i = i0; i < i0 + kRowBlock; i += 2) {
+                                sum = _mm256_add_epi64(sum, rowProduct(row - 4 * i, factors[i]));
+                                other = _mm256_add_epi64(other, rowProduct(row - 4 * (i + 1), factors[i + 1]));
+                            }
+                            sum = _mm256_add_epi64(sum, other);
+                        } else {
+                            for (size_t i = i0; i < rowsEnd; ++i)
+                                sum = _mm256_add_epi64(sum, rowProduct(row - 4 * i, factors[i]));
+                        }
+                        __m256i quotient, remainder;
+                        splitColumnLanesRoughly(sum, quotient, remainder);
+                        sumQ = _mm256_add_epi64(sumQ, quotient);
+                        sumR = _mm256_add_epi64(sumR, remainder);
+                    }
+                }
+                // R + Q below < 16 * 10^9 + 8 * 1.9 * 10^10 < 2^38.
+                __m256i high, low;
+                splitSmallLanes(_mm256_add_epi64(sumR, previousQ), high, low);
+                // L + the H below < 10^9 + 275.
+                limbs[t] = _mm256_add_epi64(low, previousHigh);
+                unsettled = _mm256_or_si256(unsettled, _mm256_cmpgt_epi64(limbs[t], baseLess1));
+                previousQ = sumQ;
+                previousHigh = high;
             }
-        }
-        for (size_t j = 0; j < columns; j += 4) {
-            const std::uint64_t* column = window + (vn - 1) + j;
-            __m256i sumQ = zero;
-            __m256i sumR = zero;
-            if constexpr (Rows > 0) {
-                // Summed as a tree: the chain of additions is four deep, not sixteen.
-                __m256i terms[Rows];
-#pragma GCC unroll 16
-                for (size_t i = 0; i < Rows; ++i)
-                    terms[i] = rowProduct(column - i, factors[i]);
-#pragma GCC unroll 16
-                for (size_t width = 1; width < Rows; width *= 2)
-#pragma GCC unroll 16
-                    for (size_t i = 0; i + width < Rows; i += 2 * width)
-                        terms[i] = _mm256_add_epi64(terms[i], terms[i + width]);
-                splitColumnLanesRoughly(terms[0], sumQ, sumR);
-            } else {
-                for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
-                    const size_t end = std::min(vn, i0 + kRowBlock);
-                    __m256i sum = zero;
-                    for (size_t i = i0; i < end; ++i)
-                        sum = _mm256_add_epi64(sum, rowProduct(column - i, factors[i]));
-                    __m256i quotient, remainder;
-                    splitColumnLanesRoughly(sum, quotient, remainder);
-                    sumQ = _mm256_add_epi64(sumQ, quotient);
-                    sumR = _mm256_add_epi64(sumR, remainder);
+            const std::ptrdiff_t column = first + static_cast<std::ptrdiff_t>(s);
+            if (column < 0)
+                continue;  // the warm-up: columns of the stream below
+            // Two steps' limbs in each 64-bit lane, then each stream's four
+            // limbs in one 128-bit half.
+            const __m256i pairs01 = _mm256_or_si256(limbs[0], _mm256_slli_epi64(limbs[1], 32));
+            const __m256i pairs23 = _mm256_or_si256(limbs[2], _mm256_slli_epi64(limbs[3], 32));
+            const __m256i streams02 = _mm256_unpacklo_epi64(pairs01, pairs23);
+            const __m256i streams13 = _mm256_unpackhi_epi64(pairs01, pairs23);
+            const __m128i streams[4] = {_mm256_castsi256_si128(streams02), _mm256_castsi256_si128(streams13),
+                                        _mm256_extracti128_si256(streams02, 1), _mm256_extracti128_si256(streams13, 1)};
+            for (size_t l = 0; l < 4; ++l) {
+                const size_t at = l * stride + static_cast<size_t>(column);
+                if (at + 4 <= length) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(rp + at), streams[l]);
+                } else if (at < length) {
+                    alignas(16) Limb last[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(last), streams[l]);
+                    std::copy(last, last + (length - at), rp + at);
                 }
             }
-            _mm256_storeu_si256(at(r, 2 + j), sumR);
-            _mm256_storeu_si256(at(q, 2 + j), sumQ);
         }
-        for (size_t j = 0; j < columns; j += 4) {
-            __m256i high, low;
-            // R + Q below < 16 * 10^9 + 8 * 1.9 * 10^10 < 2^38.
-            splitSmallLanes(_mm256_add_epi64(_mm256_loadu_si256(at(r, 2 + j)), _mm256_loadu_si256(at(q, 1 + j))), high,
-                            low);
-            // The H of the column below each lane: this block's lanes moved up
-            // one, the lowest from the block below.
-            const __m256i below = _mm256_alignr_epi8(high, _mm256_permute2x128_si256(previousHigh, high, 0x21), 8);
-            previousHigh = high;
-            // L + the H below < 10^9 + 275: a limb, or one that reached 10^9
-            // (rare: the H below is small), which settle() takes up at the end.
-            const __m256i limb = _mm256_add_epi64(low, below);
-            unsettled = _mm256_or_si256(unsettled, _mm256_cmpgt_epi64(limb, baseLess1));
-            const __m128i limbs = packLanes(limb);
-            const size_t column = first + j;
-            if (length - column >= 4) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(rp + column), limbs);
-            } else {
-                alignas(16) Limb last[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(last), limbs);
-                std::copy(last, last + (length - column), rp + column);
-            }
-        }
-        // The chunk's top column is the next one's column below (its R is
-        // not read again).
-        q[1] = q[columns + 1];
     }
     if (!_mm256_testz_si256(unsettled, unsettled))
         settle(rp, length);
