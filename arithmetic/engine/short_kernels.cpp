@@ -222,7 +222,7 @@ template <size_t Rows>
     for (size_t i = 0; i < vn; ++i)
         factors[i] = _mm256_set1_epi64x(vp[i]);
 
-    const __m256i baseLess1 = _mm256_set1_epi64x(kBase - 1);
+    const __m256i baseLess1 = _mm256_set1_epi32(static_cast<int>(kBase - 1));
     const __m256i zero = _mm256_setzero_si256();
     alignas(32) std::uint64_t window[4 * (kShortOperandLimbs + kChunkSteps)];
     __m256i previousQ = zero;
@@ -241,6 +241,7 @@ template <size_t Rows>
         layOutStreams(window, (steps + vn - 1 + 3) / 4 * 4, up, un, stride, first - static_cast<std::ptrdiff_t>(vn - 1));
         for (size_t s = 0; s < steps; s += 4) {
             __m256i limbs[4];
+#pragma GCC unroll 4
             for (size_t t = 0; t < 4; ++t) {
                 const std::uint64_t* row = window + 4 * (s + t + vn - 1);
                 __m256i sumQ = zero;
@@ -285,7 +286,6 @@ template <size_t Rows>
                 splitSmallLanes(_mm256_add_epi64(sumR, previousQ), high, low);
                 // L + the H below < 10^9 + 275.
                 limbs[t] = _mm256_add_epi64(low, previousHigh);
-                unsettled = _mm256_or_si256(unsettled, _mm256_cmpgt_epi64(limbs[t], baseLess1));
                 previousQ = sumQ;
                 previousHigh = high;
             }
@@ -296,6 +296,9 @@ template <size_t Rows>
             // limbs in one 128-bit half.
             const __m256i pairs01 = _mm256_or_si256(limbs[0], _mm256_slli_epi64(limbs[1], 32));
             const __m256i pairs23 = _mm256_or_si256(limbs[2], _mm256_slli_epi64(limbs[3], 32));
+            // (Limbs below 2^31: compared as signed 32-bit lanes.)
+            unsettled = _mm256_or_si256(unsettled, _mm256_or_si256(_mm256_cmpgt_epi32(pairs01, baseLess1),
+                                                                   _mm256_cmpgt_epi32(pairs23, baseLess1)));
             const __m256i streams02 = _mm256_unpacklo_epi64(pairs01, pairs23);
             const __m256i streams13 = _mm256_unpackhi_epi64(pairs01, pairs23);
             const __m128i streams[4] = {_mm256_castsi256_si128(streams02), _mm256_castsi256_si128(streams13),
