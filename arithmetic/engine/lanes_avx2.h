@@ -1,6 +1,7 @@
 // Internal to the arithmetic's AVX2 kernels: four 64-bit lanes split by 10^9.
 //
-// The quotient of a lane by 10^9 comes from one multiply-add in doubles: a
+// A lane below 2^38 is split in integers (splitSmallLanes). For a larger one
+// the quotient by 10^9 comes from one multiply-add in doubles: a
 // value v < 2^52 is the double 2^52 + v when its bits are put beside 2^52's;
 // with b = B / 2^52 for a whole B (so that 2^52 b = B exactly), the
 // multiply-add of 2^52 + v with b and C = 2^52 - B - 1/2 (exact: it lies where
@@ -40,10 +41,14 @@ namespace vantorel::detail {
                          _mm256_set1_pd(kTwo52));
 }
 
-// x < 2^38 in each lane: v = x, B = floor(2^52 / 10^9), so that v b is x / 10^9
-// less under 4 * 10^-5.
+// x < 2^38 in each lane, split exactly in integers: x div 10^9 is y div d for
+// y = x div 2^9 < 2^29 and d = 10^9 / 2^9 = 1953125, and that is y M div 2^52
+// for M = ceil(2^52 / d) = 2305843010 < 2^32: M d - 2^52 = 1535754 < 2^23, so
+// y M / 2^52 exceeds y / d by less than 1 / d, which does not reach the next
+// whole number.
 [[gnu::target("avx2,fma")]] inline void splitSmallLanes(__m256i x, __m256i& q, __m256i& r) {
-    correctLanes(x, estimateLanes(x, 4503599.0), q, r);
+    q = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 9), _mm256_set1_epi64x(2305843010)), 52);
+    r = _mm256_sub_epi64(x, _mm256_mul_epu32(q, _mm256_set1_epi64x(kBase)));
 }
 
 // A column of at most 16 rows, x <= 16 (10^9 - 1)^2 < 2^64: v = x div 2^14
