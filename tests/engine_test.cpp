@@ -13,6 +13,9 @@
 #include "cpu.h"
 #include "limbs.h"
 #include "ntt.h"
+#if defined(__x86_64__)
+#include "lanes_avx2.h"
+#endif
 
 namespace vantorel::detail {
 namespace {
@@ -123,6 +126,39 @@ TEST(MulShort, RegisterKernelsAgreeWithTheColumns) {
         }
     }
 }
+
+#if defined(__x86_64__)
+// The exact split of lanes below 2^38 rests on one constant: every multiple of
+// 10^9 in range and its neighbours, the top of the range and random lanes.
+[[gnu::target("avx2,fma")]] static void splitSmall(const std::uint64_t* x, std::uint64_t* q, std::uint64_t* r) {
+    __m256i quotient, remainder;
+    splitSmallLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)), quotient, remainder);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), quotient);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(r), remainder);
+}
+
+TEST(LanesAvx2, SmallLanesSplitExactly) {
+    if (!hasAvx2())
+        GTEST_SKIP() << "the processor lacks AVX2";
+    constexpr std::uint64_t kTop = (std::uint64_t{1} << 38) - 1;
+    std::vector<std::uint64_t> lanes = {0, 1, kTop, kTop - 1};
+    for (std::uint64_t k = 1; k * kBase <= kTop; ++k)
+        lanes.insert(lanes.end(), {k * kBase - 1, k * kBase, k * kBase + 1});
+    std::mt19937_64 random(38);
+    for (int k = 0; k < 4000; ++k)
+        lanes.push_back(random() & kTop);
+    while (lanes.size() % 4 != 0)
+        lanes.push_back(kTop);
+    for (size_t k = 0; k < lanes.size(); k += 4) {
+        std::uint64_t q[4], r[4];
+        splitSmall(lanes.data() + k, q, r);
+        for (size_t l = 0; l < 4; ++l) {
+            ASSERT_EQ(q[l], lanes[k + l] / kBase) << lanes[k + l];
+            ASSERT_EQ(r[l], lanes[k + l] % kBase) << lanes[k + l];
+        }
+    }
+}
+#endif
 
 // Lazy limbs against 128-bit arithmetic, from limbs at the top of their range
 // (the bound that keeps them lazy) and from normalised ones, with the largest
