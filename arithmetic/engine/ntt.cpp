@@ -108,9 +108,9 @@ struct Generic {
                 a[i] = F::lower(F::lowerTwice(a[i]));
         }
     }
-    static void scale(u32* a, const Limb* up, size_t un, u32 factor) {
-        for (size_t i = 0; i < un; ++i)
-            a[i] = F::mul(up[i], factor);
+    static void scale(u32* a, const Limb* end, size_t count, u32 factor) {
+        for (size_t i = 0; i < count; ++i)
+            a[i] = F::mul(end[-1 - static_cast<std::ptrdiff_t>(i)], factor);
     }
     static void pointwise(u32* fa, const u32* fb, size_t n) {
         for (size_t i = 0; i < n; ++i)
@@ -143,20 +143,31 @@ GarnerDigits garnerDigits() {
     return genericGarner;
 }
 
-// The limbs times `factor`, zero-padded to n, transformed.
+// The inverse transforms run with the forward roots, which needs no table of
+// their own (half the tables' memory, and on fresh memory half their page
+// faults). A transform with w where one with w^-1 belongs gives coefficient k
+// at (n - k) mod n; so each factor goes in mirrored the same way, limb i at
+// (n - i) mod n, and the product comes out in order: the transforms of the
+// mirrored factors are the factors' own read at -k, and so is their product.
+
+// The limbs times `factor`, mirrored and zero-padded to n, transformed.
 template <u32 P>
 std::vector<u32> transform(const Limb* up, size_t un, size_t n, const std::vector<u32>& table, u32 factor) {
-    assert(un <= n && std::has_single_bit(n) && n <= kMaxLength && table.size() >= n);
+    assert(un >= 1 && un <= n && std::has_single_bit(n) && n <= kMaxLength && table.size() >= n);
     // Filled a block at a time: on fresh memory the fill is no small part of
-    // a transform.
+    // a transform. Limb 0 goes to 0, limbs un - 1 down to 1 to [n - un + 1, n).
     std::vector<u32> a;
     a.reserve(n);
+    const size_t top = n - un + 1;
     for (size_t at = 0; at < n; at += kStopInterval) {
         checkStop();
         const size_t end = std::min(n, at + kStopInterval);
         a.resize(end);
-        if (at < un)
-            passes<P>().scale(a.data() + at, up + at, std::min(un, end) - at, factor);
+        if (at == 0)
+            passes<P>().scale(a.data(), up + 1, 1, factor);
+        const size_t from = std::max(at, top);
+        if (from < end)  // position p takes limb n - p
+            passes<P>().scale(a.data() + from, up + (n - from) + 1, end - from, factor);
     }
     passes<P>().forward(a.data(), n, table.data());
     return a;
@@ -177,7 +188,7 @@ void pointwise(std::vector<u32>& fa, const std::vector<u32>& fb) {
 template <u32 P>
 std::vector<u32> coefficients(std::vector<u32> fa) {
     const size_t n = fa.size();
-    passes<P>().inverse(fa.data(), n, Field<P>::roots(n, true)->data());
+    passes<P>().inverse(fa.data(), n, Field<P>::roots(n)->data());
     return fa;
 }
 
@@ -252,7 +263,7 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
         {
             std::vector<u32> fb;
             {
-                const typename F::Table table = F::roots(n, false);
+                const typename F::Table table = F::roots(n);
                 fb = transform<F::kPrime>(vp, vn, n, *table, F::scaledFactor(n));
                 fa = transform<F::kPrime>(up, un, n, *table, F::montgomeryFactor());
             }
@@ -301,7 +312,7 @@ void PreparedFactor::multiplyOnce(Limb* rp, const Limb* up, size_t un, size_t n)
     const auto one = [&]<typename F>(F, std::vector<u32>& factor) {
         std::vector<u32> fa;
         {
-            const typename F::Table table = F::roots(n, false);
+            const typename F::Table table = F::roots(n);
             if (fresh)
                 factor = transform<F::kPrime>(m_limbs.data(), vn, n, *table, F::scaledFactor(n));
             fa = transform<F::kPrime>(up, un, n, *table, F::montgomeryFactor());

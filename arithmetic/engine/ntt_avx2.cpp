@@ -178,13 +178,14 @@ struct Avx2 {
         inverseLevel<true>(a, n, n / 2, table);
     }
 
-    [[gnu::target("avx2")]] static void scale(u32* a, const Limb* up, size_t un, u32 factor) {
+    [[gnu::target("avx2")]] static void scale(u32* a, const Limb* end, size_t count, u32 factor) {
         const __m256i f = _mm256_set1_epi32(static_cast<int>(factor));
+        const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
         size_t i = 0;
-        for (; i + 8 <= un; i += 8)
-            store(a + i, mul(load(up + i), f));
-        for (; i < un; ++i)
-            a[i] = F::mul(up[i], factor);
+        for (; i + 8 <= count; i += 8)
+            store(a + i, mul(_mm256_permutevar8x32_epi32(load(end - i - 8), backwards), f));
+        for (; i < count; ++i)
+            a[i] = F::mul(end[-1 - static_cast<std::ptrdiff_t>(i)], factor);
     }
     [[gnu::target("avx2")]] static void pointwise(u32* fa, const u32* fb, size_t n) {
         size_t i = 0;

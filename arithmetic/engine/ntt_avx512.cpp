@@ -162,12 +162,14 @@ struct Avx512 {
         inverseLevel<true>(a, n, n / 2, table);
     }
 
-    [[gnu::target("avx512f")]] static void scale(u32* a, const Limb* up, size_t un, u32 factor) {
+    [[gnu::target("avx512f")]] static void scale(u32* a, const Limb* end, size_t count, u32 factor) {
         const __m512i f = _mm512_set1_epi32(static_cast<int>(factor));
-        for (size_t i = 0; i < un; i += 16) {
-            const __mmask16 keep = un - i >= 16 ? __mmask16{0xffff} : static_cast<__mmask16>((1u << (un - i)) - 1);
-            _mm512_mask_storeu_epi32(a + i, keep, mul(_mm512_maskz_loadu_epi32(keep, up + i), f));
-        }
+        const __m512i backwards = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+        size_t i = 0;
+        for (; i + 16 <= count; i += 16)
+            _mm512_storeu_si512(a + i, mul(_mm512_permutexvar_epi32(backwards, _mm512_loadu_si512(end - i - 16)), f));
+        for (; i < count; ++i)
+            a[i] = F::mul(end[-1 - static_cast<std::ptrdiff_t>(i)], factor);
     }
     [[gnu::target("avx512f")]] static void pointwise(u32* fa, const u32* fb, size_t n) {
         for (size_t i = 0; i < n; i += 16) {

@@ -128,28 +128,26 @@ struct Field {
         return static_cast<u32>((t + static_cast<u64>(m) * P) >> 32);
     }
 
-    // table[h + j] = w^j for j < h, w a primitive (2h)-th root of unity (or
-    // its inverse), for every h = 1, 2, 4, ..., n / 2. A table made for n
-    // serves every shorter length too: each thread keeps the longest up to
-    // kCachedRoots entries (small products come many at a time: a power's
-    // passes, Newton's first steps); a longer one is made for one product and
-    // released with it, since it is as large as a transform and costs a
-    // small part of one to make.
+    // table[h + j] = w^j for j < h, w a primitive (2h)-th root of unity, for
+    // every h = 1, 2, 4, ..., n / 2 (the inverse transforms use it too: see
+    // coefficients() in ntt.cpp). A table made for n serves every shorter
+    // length too: each thread keeps the longest up to kCachedRoots entries
+    // (small products come many at a time: a power's passes, Newton's first
+    // steps); a longer one is made for one product and released with it,
+    // since it is as large as a transform and costs a small part of one to
+    // make.
     using Table = std::shared_ptr<const std::vector<u32>>;
-    static Table roots(size_t n, bool inverse) {
+    static Table roots(size_t n) {
         if (n > kCachedRoots)
-            return std::make_shared<const std::vector<u32>>(makeRoots(n, inverse));
-        thread_local Table tables[2];
-        Table& table = tables[inverse];
+            return std::make_shared<const std::vector<u32>>(makeRoots(n));
+        thread_local Table table;
         if (!table || table->size() < n)
-            table = std::make_shared<const std::vector<u32>>(makeRoots(n, inverse));
+            table = std::make_shared<const std::vector<u32>>(makeRoots(n));
         return table;
     }
     // The top level, h = n / 2, takes n / 2 products (four chains side by
-    // side); a lower level h is every (n / 2h)-th root of the top one; and
-    // the inverse roots of a level are its roots reversed and negated:
-    // w^-j = w^(2h - j) = -w^(h - j), as w^h = -1.
-    static std::vector<u32> makeRoots(size_t n, bool inverse) {
+    // side); a lower level h is every (n / 2h)-th root of the top one.
+    static std::vector<u32> makeRoots(size_t n) {
         n = std::max<size_t>(n, 2);
         std::vector<u32> table(n);
         const size_t top = n / 2;
@@ -171,16 +169,6 @@ struct Field {
             const size_t stride = top / h;
             for (size_t j = 0; j < h; ++j)
                 table[h + j] = table[top + j * stride];
-        }
-        if (inverse) {
-            for (size_t h = 1; h < n; h *= 2) {
-                if (stoppable)
-                    checkStop();
-                std::reverse(table.begin() + static_cast<std::ptrdiff_t>(h + 1),
-                             table.begin() + static_cast<std::ptrdiff_t>(2 * h));
-                for (size_t j = h + 1; j < 2 * h; ++j)
-                    table[j] = P - table[j];
-            }
         }
         return table;
     }
@@ -243,17 +231,20 @@ constexpr u64 kP1P2High = kP1P2 / kBase;
 // The passes of a product over one prime, for one family of kernels. The
 // forward transform is decimation in frequency (natural order in,
 // bit-reversed out), the inverse decimation in time (bit-reversed in,
-// natural out), so no reordering pass is needed: the pointwise product does
-// not care about the order. Each looks at the stop flag between levels or
+// natural out), so no reordering of the bits is needed: the pointwise
+// product does not care about the order. (Run with the forward roots, the
+// inverse leaves the coefficients after the first reversed: ntt.cpp's
+// coefficients() puts them back.) Each looks at the stop flag between levels or
 // blocks of at most a few milliseconds.
 template <u32 P>
 struct Passes {
     // a[0, n) transformed in place with the table of roots (Field::roots).
     void (*forward)(u32* a, size_t n, const u32* table);
     void (*inverse)(u32* a, size_t n, const u32* table);
-    // a[i] = up[i] * factor (Montgomery product) for i < un; a limb below 2^30
-    // times a residue is within reduce's range.
-    void (*scale)(u32* a, const Limb* up, size_t un, u32 factor);
+    // a[i] = end[-1 - i] * factor (Montgomery product) for i < count: limbs
+    // read backwards (a transform takes its factors mirrored: ntt.cpp); a
+    // limb below 2^30 times a residue is within reduce's range.
+    void (*scale)(u32* a, const Limb* end, size_t count, u32 factor);
     // fa[i] = fa[i] * fb[i] for i < n.
     void (*pointwise)(u32* fa, const u32* fb, size_t n);
 };
