@@ -11,9 +11,12 @@
 // time, never correctness.
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "cpu.h"
 #include "limbs.h"
+#include "ntt.h"
+#include "stop.h"
 
 namespace vantorel::detail {
 
@@ -110,46 +113,105 @@ size_t newtonThreshold() {
     return threshold;
 }
 
-// Memory: the operands are read where they are, never copied; the remainder
-// is made in the place of the product it is made from.
+namespace {
+
+// floor(x / d) and x - d floor(x / d), for x < d beta^(k - 1) (a quotient of
+// at most k - 1 limbs), from y ~ beta^(t + k) / T, T = the top t limbs of d
+// (`dropped` below them). The remainder is made in the place of the product
+// it is made from.
+// floor(x / d) and its remainder by long division.
+std::pair<Number, Number> divideByLimbs(Digits x, Digits d) {
+    Number q = divide(x, d);
+    Number remainder = multiply(q, d);
+    subtractFrom(remainder, x);
+    return {std::move(q), std::move(remainder)};
+}
+
+std::pair<Number, Number> divideByReciprocal(Digits x, Digits d, size_t dropped, const Number& y, size_t k) {
+    const Digits top = shiftDown(d, dropped);
+    Number q;
+    {
+        // y < beta^(k + 1): the dividend's limbs below t - 1 (t those of
+        // top) move x y / beta^(t + k) by less than a unit.
+        const size_t cut = top.size() - 1;
+        const Number scaled = multiply(shiftDown(x, dropped + cut), y);
+        const Digits quotient = shiftDown(scaled, top.size() + k - cut);
+        q.assign(quotient.begin(), quotient.end());
+    }
+
+    // Make q exact: x - q d must lie in [0, d).
+    Number product = multiply(q, d);
+    int steps = 0;
+    while (compare(product, x) > 0) {
+        subtract(q, kOne);
+        subtract(product, d);
+        if (++steps > kNewtonMaxCorrections)
+            return divideByLimbs(x, d);
+    }
+    Number& remainder = product;
+    subtractFrom(remainder, x);
+    while (compare(remainder, d) >= 0) {
+        add(q, kOne);
+        subtract(remainder, d);
+        if (++steps > kNewtonMaxCorrections)
+            return divideByLimbs(x, d);
+    }
+    return {std::move(q), std::move(remainder)};
+}
+
+}  // namespace
+
+// A quotient longer than the divisor is made in blocks of equal length, at
+// most the divisor's, from the top: each block the quotient of the remainder
+// so far (below d) followed by the dividend's next limbs, all of them from
+// one reciprocal of the block's length. Against one reciprocal as long as the
+// whole quotient, that is a third less work for a quotient twice the
+// divisor's length (the products of a reciprocal cost more than the blocks'),
+// and the longest transforms are half as long: half the memory.
+// Memory: the operands are read where they are; a block and the remainder
+// are copies of a divisor's length.
 std::vector<Limb> divideNewton(std::span<const Limb> n, std::span<const Limb> d) {
     assert(!d.empty() && d.back() != 0 && (n.empty() || n.back() != 0));
     if (n.size() < d.size())
         return {};
     const size_t m = d.size();
-    const size_t k = n.size() - m + 2;  // the quotient's limbs and a guard
+    const size_t quotientLimbs = n.size() - m + 1;
+    const size_t blocks = (quotientLimbs + m - 1) / m;
+    const size_t b = (quotientLimbs + blocks - 1) / blocks;
+    // The dividend is taken times beta^pad, so that the blocks fill the
+    // quotient exactly; the pad's quotient limbs (fewer than `blocks`) are
+    // dropped at the end.
+    const size_t pad = blocks * b - quotientLimbs;
+    const size_t k = b + 1;  // a block's limbs and a guard
     // Only the divisor's top k limbs matter to a k-limb reciprocal.
     const size_t dropped = m > k ? m - k : 0;
     const Digits top = shiftDown(d, dropped);
-    Number q;
-    {
-        const Number y = reciprocal(top, k);
-        // y < beta^(k + 1): the dividend's limbs below t - 1 (t those of
-        // top) move n y / beta^(t + k) by less than a unit.
-        const size_t cut = top.size() - 1;
-        const Number scaled = multiply(shiftDown(n, dropped + cut), y);
-        const Digits quotient = shiftDown(scaled, top.size() + k - cut);
-        q.assign(quotient.begin(), quotient.end());
-    }
+    // A block's products are the longest: their tables of roots serve the
+    // reciprocal's products too.
+    ntt::prepareRoots(std::max(2 * k + 1, b + m));
+    const Number y = reciprocal(top, k);
 
-    // Make q exact: n - q d must lie in [0, d).
-    Number product = multiply(q, d);
-    int steps = 0;
-    while (compare(product, n) > 0) {
-        subtract(q, kOne);
-        subtract(product, d);
-        if (++steps > kNewtonMaxCorrections)
-            return divide(n, d);
+    // The dividend's limb i (of n beta^pad) is n[i - pad], 0 below pad.
+    const auto limbAt = [&](size_t i) { return i < pad ? Limb{0} : n[i - pad]; };
+    Number quotient(blocks * b, 0);
+    Number remainder(n.end() - static_cast<std::ptrdiff_t>(m - 1), n.end());  // the top m - 1 limbs: below d
+    normalise(remainder);
+    for (size_t high = blocks * b; high > 0; high -= b) {
+        checkStop();
+        const size_t low = high - b;
+        Number x(b);
+        for (size_t i = low; i < high; ++i)
+            x[i - low] = limbAt(i);
+        x.insert(x.end(), remainder.begin(), remainder.end());
+        normalise(x);
+        auto [q, r] = divideByReciprocal(x, d, dropped, y, k);
+        assert(q.size() <= b);
+        std::copy(q.begin(), q.end(), quotient.begin() + static_cast<std::ptrdiff_t>(low));
+        remainder = std::move(r);
     }
-    Number& remainder = product;
-    subtractFrom(remainder, n);
-    while (compare(remainder, d) >= 0) {
-        add(q, kOne);
-        subtract(remainder, d);
-        if (++steps > kNewtonMaxCorrections)
-            return divide(n, d);
-    }
-    return q;
+    quotient.erase(quotient.begin(), quotient.begin() + static_cast<std::ptrdiff_t>(pad));
+    normalise(quotient);
+    return quotient;
 }
 
 }  // namespace vantorel::detail

@@ -277,6 +277,15 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     combine(rp, un + vn - 1, r1, r2, r3);
 }
 
+void prepareRoots(size_t productLength) {
+    const size_t n = transformLength(std::min(productLength, kMaxLength));
+    if (n > kCachedRoots)
+        return;
+    F1::roots(n);
+    F2::roots(n);
+    F3::roots(n);
+}
+
 PreparedFactor::PreparedFactor(std::vector<Limb> limbs, size_t pieceTransforms)
     : m_limbs(std::move(limbs)), m_pieceLength(transformLength(pieceTransforms * m_limbs.size())) {}
 

@@ -31,6 +31,12 @@ inline size_t transformLength(size_t productLength) { return std::bit_ceil(std::
 // rp overlaps neither operand.
 void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
 
+// Makes the tables of roots for the transforms of a product of this many
+// coefficients, where they are kept (up to kCachedRoots entries), so that a
+// calculation whose products grow towards a known length (Newton's division)
+// makes each table once instead of once for every length on the way.
+void prepareRoots(size_t productLength);
+
 // A factor whose transforms are kept, for multiplying many numbers by it: the
 // power multiplies its running value by the same base once per pass, and a
 // long operand is multiplied by a far shorter one in pieces. A product more
