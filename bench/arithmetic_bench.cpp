@@ -152,7 +152,7 @@ void BM_MultiplyHalves(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiplyHalves)
     ->ArgNames({"limbs", "halves"})
-    ->ArgsProduct({{2'200, 9'000, 18'000, 36'000, 70'000, 140'000, 560'000}, {0, 1}})
+    ->ArgsProduct({{1'112, 2'200, 9'000, 18'000, 36'000, 70'000, 140'000, 560'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 }  // namespace
 

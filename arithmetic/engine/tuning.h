@@ -24,8 +24,13 @@ inline constexpr size_t kNttThresholdGeneric = 360;
 
 // Transforms at least this long are replaced by two of half the length when
 // two pieces of the longer operand fit them: half the memory, and 10 to 45%
-// faster from here on (BM_MultiplyHalves; shorter ones were not measured).
-inline constexpr size_t kPiecesFromTransform = size_t{1} << 13;
+// faster from 2^13 on (BM_MultiplyHalves). At 2^12 the halves compute about
+// as fast (1,112 x 1,112 limbs in warm memory: 0.069 against 0.066 ms with
+// AVX2, 0.165 against 0.181 generic, 0.059 against 0.044 with AVX-512), but
+// a command on fresh memory touches 11 pages fewer (94 against 105 page
+// faults for a 10,000-digit product, where each costs more than the whole
+// product on a virtual machine).
+inline constexpr size_t kPiecesFromTransform = size_t{1} << 12;
 
 // A product by a prepared factor (ntt::PreparedFactor: a power's base, or the
 // shorter operand of a product at least kUnbalancedProduct times longer than
