@@ -13,9 +13,76 @@
 #include "ntt_field.h"
 #include "stop.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace vantorel::detail::ntt {
 
 namespace {
+
+#if defined(__x86_64__)
+// The butterflies of plain x86-64 written out in SSE2, four residues a
+// vector: the compiler's own loop widens the products by interleaving and
+// multiplies by the Montgomery constant in shifts, nearly twice the
+// instructions of the Montgomery product on the even and the odd lanes side
+// by side (as the AVX2 family does it).
+template <u32 P>
+struct Sse2 {
+    using F = Field<P>;
+    static __m128i splat(u32 value) { return _mm_set1_epi32(static_cast<int>(value)); }
+    // r - 2P where that is not below 0, else r (signed: residues are below 2^31).
+    static __m128i lowerTwice(__m128i r) {
+        const __m128i d = _mm_sub_epi32(r, splat(2 * P));
+        return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(2 * P)));
+    }
+    static __m128i lower(__m128i r) {
+        const __m128i d = _mm_sub_epi32(r, splat(P));
+        return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(P)));
+    }
+    static __m128i addLazy(__m128i a, __m128i b) { return lowerTwice(_mm_add_epi32(a, b)); }
+    static __m128i subLazy(__m128i a, __m128i b) { return _mm_add_epi32(_mm_sub_epi32(a, b), splat(2 * P)); }
+    static __m128i mulLazy(__m128i a, __m128i b) {
+        const __m128i p = splat(P);
+        const __m128i negInverse = splat(F::kNegInverse);
+        const __m128i even = _mm_mul_epu32(a, b);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        const __m128i evenT = _mm_add_epi64(even, _mm_mul_epu32(_mm_mul_epu32(even, negInverse), p));
+        const __m128i oddT = _mm_add_epi64(odd, _mm_mul_epu32(_mm_mul_epu32(odd, negInverse), p));
+        return _mm_or_si128(_mm_srli_epi64(evenT, 32), _mm_and_si128(oddT, _mm_set1_epi64x(~0xffffffffll)));
+    }
+    static __m128i load(const u32* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+    static void store(u32* at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v); }
+
+    // A level of half-width h >= 4, as Generic's below.
+    static void forwardLevel(u32* a, size_t n, size_t h, const u32* table) {
+        for (size_t s = 0; s < n; s += 2 * h) {
+            for (size_t j = 0; j < h; j += 4) {
+                const __m128i x = load(a + s + j), y = load(a + s + h + j);
+                store(a + s + j, addLazy(x, y));
+                store(a + s + h + j, mulLazy(subLazy(x, y), load(table + h + j)));
+            }
+        }
+    }
+    template <bool Reduce>
+    static void inverseLevel(u32* a, size_t n, size_t h, const u32* table) {
+        for (size_t s = 0; s < n; s += 2 * h) {
+            for (size_t j = 0; j < h; j += 4) {
+                const __m128i x = load(a + s + j);
+                const __m128i v = mulLazy(load(a + s + h + j), load(table + h + j));
+                __m128i sum = addLazy(x, v);
+                __m128i difference = lowerTwice(subLazy(x, v));
+                if constexpr (Reduce) {
+                    sum = lower(sum);
+                    difference = lower(difference);
+                }
+                store(a + s + j, sum);
+                store(a + s + h + j, difference);
+            }
+        }
+    }
+};
+#endif
 
 template <u32 P>
 struct Generic {
@@ -25,6 +92,12 @@ struct Generic {
     // addLazy, subLazy, mulLazy). The inverse's last level (Reduce) brings
     // its results below P.
     static void forwardLevel(u32* a, size_t n, size_t h, const u32* table) {
+#if defined(__x86_64__)
+        if (h >= 4) {
+            Sse2<P>::forwardLevel(a, n, h, table);
+            return;
+        }
+#endif
         for (size_t s = 0; s < n; s += 2 * h) {
             u32* x = a + s;
             u32* y = a + s + h;
@@ -39,6 +112,12 @@ struct Generic {
     }
     template <bool Reduce>
     static void inverseLevel(u32* a, size_t n, size_t h, const u32* table) {
+#if defined(__x86_64__)
+        if (h >= 4) {
+            Sse2<P>::template inverseLevel<Reduce>(a, n, h, table);
+            return;
+        }
+#endif
         for (size_t s = 0; s < n; s += 2 * h) {
             u32* x = a + s;
             u32* y = a + s + h;
