@@ -40,6 +40,17 @@ struct Sse2 {
         const __m128i d = _mm_sub_epi32(r, splat(P));
         return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(P)));
     }
+    // r < 2m brought below m (signed: below 2^31).
+    static __m128i below(__m128i r, u32 m) {
+        const __m128i d = _mm_sub_epi32(r, splat(m));
+        return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(m)));
+    }
+    static __m128i add(__m128i a, __m128i b) { return lower(_mm_add_epi32(a, b)); }
+    static __m128i sub(__m128i a, __m128i b) {
+        const __m128i d = _mm_sub_epi32(a, b);
+        return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(P)));
+    }
+    static __m128i mul(__m128i a, __m128i b) { return lower(mulLazy(a, b)); }
     static __m128i addLazy(__m128i a, __m128i b) { return lowerTwice(_mm_add_epi32(a, b)); }
     static __m128i subLazy(__m128i a, __m128i b) { return _mm_add_epi32(_mm_sub_epi32(a, b), splat(2 * P)); }
     static __m128i mulLazy(__m128i a, __m128i b) {
@@ -188,11 +199,24 @@ struct Generic {
         }
     }
     static void scale(u32* a, const Limb* end, size_t count, u32 factor) {
-        for (size_t i = 0; i < count; ++i)
+        size_t i = 0;
+#if defined(__x86_64__)
+        const __m128i f = Sse2<P>::splat(factor);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i limbs = _mm_shuffle_epi32(Sse2<P>::load(end - i - 4), _MM_SHUFFLE(0, 1, 2, 3));
+            Sse2<P>::store(a + i, Sse2<P>::mul(limbs, f));
+        }
+#endif
+        for (; i < count; ++i)
             a[i] = F::mul(end[-1 - static_cast<std::ptrdiff_t>(i)], factor);
     }
     static void pointwise(u32* fa, const u32* fb, size_t n) {
-        for (size_t i = 0; i < n; ++i)
+        size_t i = 0;
+#if defined(__x86_64__)
+        for (; i + 4 <= n; i += 4)
+            Sse2<P>::store(fa + i, Sse2<P>::mul(Sse2<P>::load(fa + i), Sse2<P>::load(fb + i)));
+#endif
+        for (; i < n; ++i)
             fa[i] = F::mul(fa[i], fb[i]);
     }
 };
@@ -318,11 +342,28 @@ u64 carryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t fr
     return carry;
 }
 
-// In a loop the compiler vectorises, three Montgomery products a coefficient
-// (ntt_field.h's constants): y2, P1 y2 and y3; a is reduced mod P2 and P3 by
-// taking off multiples.
+// Three Montgomery products a coefficient (ntt_field.h's constants): y2, P1
+// y2 and y3; a is reduced mod P2 and P3 by taking off multiples. Four at a
+// time in SSE2 on x86-64, elsewhere in a loop the compiler vectorises.
 void genericGarner(const u32* r1, u32* r2, u32* r3, size_t count) {
-    for (size_t k = 0; k < count; ++k) {
+    size_t k = 0;
+#if defined(__x86_64__)
+    using V2 = Sse2<kP2>;
+    using V3 = Sse2<kP3>;
+    const __m128i inverse2 = V2::splat(kInvP1ModP2Montgomery);
+    const __m128i inverse3 = V3::splat(kInvP1P2ModP3Montgomery);
+    const __m128i p1 = V3::splat(kP1ModP3Montgomery);
+    for (; k + 4 <= count; k += 4) {
+        const __m128i a = V2::load(r1 + k);
+        const __m128i a2 = V2::below(V2::below(V2::below(a, 4 * kP2), 2 * kP2), kP2);
+        const __m128i a3 = V3::below(V3::below(a, 2 * kP3), kP3);
+        const __m128i y2 = V2::mul(V2::sub(V2::load(r2 + k), a2), inverse2);
+        const __m128i partial = V3::add(a3, V3::mul(y2, p1));
+        V2::store(r2 + k, y2);
+        V3::store(r3 + k, V3::mul(V3::sub(V3::load(r3 + k), partial), inverse3));
+    }
+#endif
+    for (; k < count; ++k) {
         const u32 a = r1[k];
         const u32 y2 = F2::mul(F2::sub(r2[k], p1ResidueModP2(a)), kInvP1ModP2Montgomery);
         const u32 partial = F3::add(p1ResidueModP3(a), F3::mul(y2, kP1ModP3Montgomery));
