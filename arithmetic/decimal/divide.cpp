@@ -64,7 +64,7 @@ template <typename Acc>
 std::string divideShort(std::string_view a, std::uint64_t divisor, size_t decimals) {
     const size_t total = a.size() + decimals;
     std::string digits;
-    digits.reserve(total + 2);  // room for the point and a "0" in front
+    detail::reserveStoppable(digits, total + 2);  // room for the point and a "0" in front
     detail::appendStoppable(digits, total, '0');
     Acc remainder = 0;
     size_t chunk = total % detail::kLimbDigits;

@@ -37,17 +37,25 @@ inline void checkStop() {
 }
 
 
+// Asks the system to map the pages of a buffer that is about to be written
+// whole, in one call rather than one page fault a page (a fault costs about
+// twice as much on a virtual machine, a little more on bare hardware). Only
+// for buffers of kPrefaultBytes or more; nothing where the system has no such
+// call.
+void prefault(void* data, size_t bytes);
+
 // Linear passes over texts of millions of characters, a block of
 // kStopInterval at a time with a look at the stop flag before each: on fresh
 // memory, faulting the pages in is most of their cost.
 
-// Gives text room for `capacity` characters; a text that has to move is
-// copied into its new buffer a block at a time.
+// Gives text room for `capacity` characters, its pages mapped (prefault); a
+// text that has to move is copied into its new buffer a block at a time.
 inline void reserveStoppable(std::string& text, size_t capacity) {
     if (capacity <= text.capacity())
         return;
     std::string moved;
     moved.reserve(capacity);
+    prefault(moved.data(), moved.capacity());
     for (size_t at = 0; at < text.size(); at += kStopInterval) {
         checkStop();
         moved.append(text, at, kStopInterval);
