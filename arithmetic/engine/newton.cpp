@@ -115,10 +115,6 @@ size_t newtonThreshold() {
 
 namespace {
 
-// floor(x / d) and x - d floor(x / d), for x < d beta^(k - 1) (a quotient of
-// at most k - 1 limbs), from y ~ beta^(t + k) / T, T = the top t limbs of d
-// (`dropped` below them). The remainder is made in the place of the product
-// it is made from.
 // floor(x / d) and its remainder by long division.
 std::pair<Number, Number> divideByLimbs(Digits x, Digits d) {
     Number q = divide(x, d);
@@ -127,6 +123,10 @@ std::pair<Number, Number> divideByLimbs(Digits x, Digits d) {
     return {std::move(q), std::move(remainder)};
 }
 
+// floor(x / d) and x - d floor(x / d), for x < d beta^(k - 1) (a quotient of
+// at most k - 1 limbs), from y ~ beta^(t + k) / T, T = the top t limbs of d
+// (`dropped` below them). The remainder is made in the place of the product
+// it is made from.
 std::pair<Number, Number> divideByReciprocal(Digits x, Digits d, size_t dropped, const Number& y, size_t k) {
     const Digits top = shiftDown(d, dropped);
     Number q;

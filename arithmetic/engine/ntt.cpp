@@ -31,7 +31,8 @@ template <u32 P>
 struct Sse2 {
     using F = Field<P>;
     static __m128i splat(u32 value) { return _mm_set1_epi32(static_cast<int>(value)); }
-    // r - 2P where that is not below 0, else r (signed: residues are below 2^31).
+    // r - 2P where that is not below 0, else r: the difference is taken as
+    // signed, as it lies within 2P < 2^31 of 0 (so with lower and below).
     static __m128i lowerTwice(__m128i r) {
         const __m128i d = _mm_sub_epi32(r, splat(2 * P));
         return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(2 * P)));
@@ -40,7 +41,7 @@ struct Sse2 {
         const __m128i d = _mm_sub_epi32(r, splat(P));
         return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(P)));
     }
-    // r < 2m brought below m (signed: below 2^31).
+    // r < 2m brought below m (m < 2^31).
     static __m128i below(__m128i r, u32 m) {
         const __m128i d = _mm_sub_epi32(r, splat(m));
         return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(m)));
