@@ -80,16 +80,16 @@ struct Avx2 {
         }
     }
 
-    // The roots of the levels h = 4, 2 and 1 as each lane of the gathered x
-    // and y vectors below needs them.
+    // The roots of the levels h = 4 and 2 as each lane of the gathered x and
+    // y vectors below needs them.
     struct TailRoots {
-        __m256i w4, w2, w1;
+        __m256i w4, w2;
     };
     [[gnu::target("avx2")]] static TailRoots tailRoots(const u32* table) {
         std::uint64_t pair;
         std::memcpy(&pair, table + 2, sizeof pair);
         return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 4))),
-                _mm256_set1_epi64x(static_cast<long long>(pair)), _mm256_set1_epi32(static_cast<int>(table[1]))};
+                _mm256_set1_epi64x(static_cast<long long>(pair))};
     }
 
     // Two blocks of eight, lo and hi. Level h = 4 pairs the 128-bit halves,
@@ -124,28 +124,31 @@ struct Avx2 {
         lo = _mm256_unpacklo_epi64(x, y);
         hi = _mm256_unpackhi_epi64(x, y);
     }
-    template <bool Forward>
-    [[gnu::target("avx2")]] static void level1(__m256i& lo, __m256i& hi, __m256i w) {
+    // Level h = 1 has the one root 1 (table[1], in Montgomery form): its
+    // butterflies, forward and inverse alike, take no product.
+    [[gnu::target("avx2")]] static void level1(__m256i& lo, __m256i& hi) {
         const __m256 l = _mm256_castsi256_ps(lo), h = _mm256_castsi256_ps(hi);
-        __m256i x = _mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
-        __m256i y = _mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1)));
-        butterfly<Forward>(x, y, w);
-        lo = _mm256_unpacklo_epi32(x, y);
-        hi = _mm256_unpackhi_epi32(x, y);
+        const __m256i x = _mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256i y = _mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m256i sum = addLazy(x, y);
+        const __m256i difference = lowerTwice(subLazy(x, y));
+        lo = _mm256_unpacklo_epi32(sum, difference);
+        hi = _mm256_unpackhi_epi32(sum, difference);
     }
     // The three levels on every block of sixteen: h = 4, 2, 1 forward, the
     // other way round inverse.
     template <bool Forward>
     [[gnu::target("avx2")]] static void tail(u32* a, size_t n, const u32* table) {
+        assert(table[1] == F::toMontgomery(1));
         const TailRoots w = tailRoots(table);
         for (size_t s = 0; s < n; s += 16) {
             __m256i lo = load(a + s), hi = load(a + s + 8);
             if constexpr (Forward) {
                 level4<true>(lo, hi, w.w4);
                 level2<true>(lo, hi, w.w2);
-                level1<true>(lo, hi, w.w1);
+                level1(lo, hi);
             } else {
-                level1<false>(lo, hi, w.w1);
+                level1(lo, hi);
                 level2<false>(lo, hi, w.w2);
                 level4<false>(lo, hi, w.w4);
             }

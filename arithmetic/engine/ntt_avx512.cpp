@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "ntt_field.h"
 #include "stop.h"
@@ -118,6 +119,7 @@ struct Avx512 {
     // the other way round inverse.
     template <bool Forward>
     [[gnu::target("avx512f")]] static void tail(u32* a, size_t n, const u32* table) {
+        assert(table[1] == F::toMontgomery(1));
         const std::array<TailLevel, 4> levels = Forward ? std::array<TailLevel, 4>{tailLevel(8, table), tailLevel(4, table),
                                                                        tailLevel(2, table), tailLevel(1, table)}
                                             : std::array<TailLevel, 4>{tailLevel(1, table), tailLevel(2, table),
@@ -125,10 +127,20 @@ struct Avx512 {
         for (size_t s = 0; s < n; s += 32) {
             __m512i lo = _mm512_loadu_si512(a + s);
             __m512i hi = _mm512_loadu_si512(a + s + 16);
-            for (const TailLevel& level : levels) {
+            for (size_t k = 0; k < levels.size(); ++k) {
+                const TailLevel& level = levels[k];
                 __m512i x = _mm512_permutex2var_epi32(lo, level.x, hi);
                 __m512i y = _mm512_permutex2var_epi32(lo, level.y, hi);
-                butterfly<Forward>(x, y, level.w);
+                if (k == (Forward ? 3 : 0)) {
+                    // h = 1: its one root is 1 (table[1], in Montgomery
+                    // form), so its butterflies, forward and inverse alike,
+                    // take no product.
+                    const __m512i sum = addLazy(x, y);
+                    y = lowerTwice(subLazy(x, y));
+                    x = sum;
+                } else {
+                    butterfly<Forward>(x, y, level.w);
+                }
                 lo = _mm512_permutex2var_epi32(x, level.back0, y);
                 hi = _mm512_permutex2var_epi32(x, level.back1, y);
             }
