@@ -31,26 +31,17 @@ template <u32 P>
 struct Sse2 {
     using F = Field<P>;
     static __m128i splat(u32 value) { return _mm_set1_epi32(static_cast<int>(value)); }
-    // r - 2P where that is not below 0, else r: the difference is taken as
-    // signed, as it lies within 2P < 2^31 of 0 (so with lower and below).
-    static __m128i lowerTwice(__m128i r) {
-        const __m128i d = _mm_sub_epi32(r, splat(2 * P));
-        return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(2 * P)));
-    }
-    static __m128i lower(__m128i r) {
-        const __m128i d = _mm_sub_epi32(r, splat(P));
-        return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(P)));
-    }
-    // r < 2m brought below m (m < 2^31).
-    static __m128i below(__m128i r, u32 m) {
-        const __m128i d = _mm_sub_epi32(r, splat(m));
+    // d + m where d, taken as signed, is below 0: every reduction below takes
+    // off m and adds it back so, with d within m < 2^31 of 0.
+    static __m128i addBackIfNegative(__m128i d, u32 m) {
         return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(m)));
     }
+    // r < 2m brought below m.
+    static __m128i below(__m128i r, u32 m) { return addBackIfNegative(_mm_sub_epi32(r, splat(m)), m); }
+    static __m128i lowerTwice(__m128i r) { return below(r, 2 * P); }
+    static __m128i lower(__m128i r) { return below(r, P); }
     static __m128i add(__m128i a, __m128i b) { return lower(_mm_add_epi32(a, b)); }
-    static __m128i sub(__m128i a, __m128i b) {
-        const __m128i d = _mm_sub_epi32(a, b);
-        return _mm_add_epi32(d, _mm_and_si128(_mm_srai_epi32(d, 31), splat(P)));
-    }
+    static __m128i sub(__m128i a, __m128i b) { return addBackIfNegative(_mm_sub_epi32(a, b), P); }
     static __m128i mul(__m128i a, __m128i b) { return lower(mulLazy(a, b)); }
     static __m128i addLazy(__m128i a, __m128i b) { return lowerTwice(_mm_add_epi32(a, b)); }
     static __m128i subLazy(__m128i a, __m128i b) { return _mm_add_epi32(_mm_sub_epi32(a, b), splat(2 * P)); }
