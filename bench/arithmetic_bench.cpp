@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cpu.h"
+#include "commands.h"
 #include "decimal.h"
 #include "limbs.h"
 #include "ntt.h"

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands.h"
 #include "decimal.h"
 #include "large_pages.h"
 #include "scripted_runtime.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "commands.h"
 #include "decimal.h"
 #include "scripted_runtime.h"
 

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands.h"
 #include "decimal.h"
 #include "reference.h"
 #include "differential_support.h"

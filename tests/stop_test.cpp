@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "commands.h"
 #include "decimal.h"
 #include "scripted_runtime.h"
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands.h"
 #include "decimal.h"
 #include "differential_support.h"
 #include "limbs.h"

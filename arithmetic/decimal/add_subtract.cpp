@@ -5,7 +5,7 @@
 
 #include "decimal.h"
 #include "text_detail.h"
-#include "stop.h"
+#include "text_passes.h"
 
 namespace vantorel {
 
@@ -67,16 +67,16 @@ std::string AddDigits(std::string_view a, std::string_view b) {
     int carry = 0;
     // In blocks, looking at the stop flag between them.
     while (j > 0) {
-        detail::checkStop();
-        for (const size_t end = j - std::min(j, detail::kStopInterval); j > end;) {
+        stopIfRequested();
+        for (const size_t end = j - std::min(j, kStopInterval); j > end;) {
             const int column = (longer[--i] - '0') + (shorter[--j] - '0') + carry;
             carry = column >= 10;
             *--out = static_cast<char>('0' + column - 10 * carry);
         }
     }
     while (i > 0 && carry) {
-        detail::checkStop();
-        for (const size_t end = i - std::min(i, detail::kStopInterval); i > end && carry;) {
+        stopIfRequested();
+        for (const size_t end = i - std::min(i, kStopInterval); i > end && carry;) {
             const int column = (longer[--i] - '0') + carry;
             carry = column >= 10;
             *--out = static_cast<char>('0' + column - 10 * carry);
@@ -84,8 +84,8 @@ std::string AddDigits(std::string_view a, std::string_view b) {
     }
     // No carry left: the remaining digits of the longer operand stay as they are.
     for (size_t end = i; end > 0;) {
-        detail::checkStop();
-        const size_t block = std::min(end, detail::kStopInterval);
+        stopIfRequested();
+        const size_t block = std::min(end, kStopInterval);
         end -= block;
         std::memcpy(out - i + end, longer.data() + end, block);
     }
@@ -115,8 +115,8 @@ std::string SubtractDigits(std::string_view minuend, std::string_view subtrahend
     const size_t subtrahendShift = length - subtrahend.size();
     int borrow = 0;
     for (size_t k = length; k > 0;) {
-        detail::checkStop();
-        for (const size_t end = k - std::min(k, detail::kStopInterval); k > end;) {
+        stopIfRequested();
+        for (const size_t end = k - std::min(k, kStopInterval); k > end;) {
             --k;
             const int top = k >= shift ? minuend[k - shift] - '0' : 0;
             const int amount = (k >= subtrahendShift ? subtrahend[k - subtrahendShift] - '0' : 0) + borrow;

@@ -11,8 +11,10 @@
 // integer digits ("0" when there are none), ".", and exactly the decimals asked
 // for ("0.33", "4.00").
 //
-// Operands are expected to have passed CheckNumber; no routine here validates
-// its input.
+// Operands are expected to be number texts (FindOperandFaults finds none); no
+// other routine here validates its input. Nothing here talks to the user:
+// faults a user can cause come back as values or as the exceptions named
+// below, and the commands (calculator/commands) say what they mean.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,6 @@
 #include <string_view>
 
 #include "engine.h"
-#include "runtime.h"
 
 namespace vantorel {
 
@@ -59,11 +60,30 @@ std::string SubtractNumbers(std::string minuend, std::string subtrahend);
 // two counts of decimals does not fit 32 bits signed.
 std::string MultiplyNumbers(std::string& a, std::string& b);
 
-// dividend / divisor cut off (not rounded) after a number of decimals that it
-// asks for in an input box (at least 2; a count that is not whole is rounded
-// up). Returns the empty text after a message when the divisor is zero or the
-// count is too large to compute.
-std::string DivideNumbers(std::string dividend, std::string divisor, runtime::Runtime& rt);
+// A division's operands as whole numbers with the same quotient: the points
+// taken out, the one with fewer decimals given zeros, the leading zeros
+// removed. A divisor of value zero is the empty text.
+struct DivisionOperands {
+    std::string dividend;
+    std::string divisor;
+};
+DivisionOperands PrepareDivision(std::string dividend, std::string divisor);
+
+// Why a division gives no quotient.
+enum class DivisionFault {
+    None,
+    ByZero,           // the divisor's value is zero
+    TooManyDecimals,  // the dividend's integer digits and the decimals, plus one, pass 32 bits signed
+};
+
+struct Quotient {
+    std::string text;  // empty on a fault
+    DivisionFault fault = DivisionFault::None;
+};
+
+// dividend / divisor cut off (not rounded) after `decimals` decimals, in the
+// quotient's form ("0.33", "4.00").
+Quotient DivideToDecimals(DivisionOperands operands, std::int64_t decimals);
 
 // The running value of a power: it starts as the base and each pass
 // multiplies it by the base once, giving after k passes what k calls of
@@ -88,19 +108,14 @@ private:
     std::unique_ptr<Engine> m_engine;
 };
 
-// "1" when text is a usable operand, else "0" after telling the user why.
-std::string CheckNumber(std::string_view text, runtime::Runtime& rt);
-
-// The texts the routines above show.
-namespace text {
-inline constexpr const char* kBadCharacters = "Error: Numbers have to be like this: 12345.789";
-inline constexpr const char* kTwoPoints = "Error: Decimals have only one '.'";
-inline constexpr const char* kEmptyOperand = "Error: Insert values in Field1 and Field2";
-inline constexpr const char* kDecimalsPrompt = "Give in the size of decimal numbers you want?";
-inline constexpr const char* kDecimalsTitle = "Divide";
-inline constexpr const char* kBadDecimals =
-    "Error: Give in a number like 50 for fifty decimals after the point!";
-inline constexpr const char* kDivisionByZero = "Error: Division by zero is not defined";
-}  // namespace text
+// What makes a text unusable as an operand: each check runs whatever the
+// others found.
+struct OperandFaults {
+    bool badCharacters = false;  // a character other than "0" to "9" and "."
+    bool twoPoints = false;      // more than one "."
+    bool empty = false;          // no character at all
+    bool usable() const { return !badCharacters && !twoPoints && !empty; }
+};
+OperandFaults FindOperandFaults(std::string_view text);
 
 }  // namespace vantorel

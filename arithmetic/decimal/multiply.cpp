@@ -1,7 +1,6 @@
 #include <limits>
 
 #include "decimal.h"
-#include "limbs.h"
 
 namespace vantorel {
 
@@ -11,8 +10,7 @@ std::string MultiplyNumbers(std::string& a, std::string& b) {
         throw ArithmeticOverflow();
     // The product's digits depend only on the operands' values, and so does
     // its trimmed form: leading zeros of either operand play no part.
-    const std::vector<detail::Limb> product = detail::multiply(detail::toLimbs(a), detail::toLimbs(b));
-    return PlacePoint(detail::toDigits(product), static_cast<std::int32_t>(decimals));
+    return PlacePoint(engine::productDigits(a, b), static_cast<std::int32_t>(decimals));
 }
 
 }  // namespace vantorel

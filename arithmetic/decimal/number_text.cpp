@@ -5,7 +5,7 @@
 
 #include "decimal.h"
 #include "text_detail.h"
-#include "stop.h"
+#include "text_passes.h"
 
 namespace vantorel {
 
@@ -20,8 +20,8 @@ std::int32_t StripPoint(std::string& text) {
     char* const data = text.data();
     size_t kept = point;
     for (size_t at = point + 1; at < text.size();) {
-        detail::checkStop();
-        const size_t end = std::min(text.size(), at + detail::kStopInterval);
+        stopIfRequested();
+        const size_t end = std::min(text.size(), at + kStopInterval);
         const auto* dot = static_cast<const char*>(std::memchr(data + at, '.', end - at));
         const size_t stretch = (dot ? static_cast<size_t>(dot - data) : end) - at;
         std::memmove(data + kept, data + at, stretch);

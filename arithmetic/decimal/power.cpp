@@ -1,4 +1,4 @@
-// The power's running value, kept as limbs between passes.
+// The power's running value, kept in the engine's form between passes.
 //
 // Write the base's digits as S * 10^t, S without trailing zeros (t counts the
 // zeros at the end of the digit string, integer zeros included), and let d be
@@ -20,9 +20,6 @@
 #include <limits>
 
 #include "decimal.h"
-#include "limbs.h"
-#include "ntt.h"
-#include "stop.h"
 
 namespace vantorel {
 
@@ -31,22 +28,14 @@ constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 }
 
 struct RepeatedProduct::Engine {
-    std::int64_t decimals = 0;        // d
-    std::int64_t trailingZeros = 0;   // t
-    std::vector<detail::Limb> base;   // S; empty for a zero base
-    std::vector<detail::Limb> value;  // S^(passes + 1), unless wideValue holds it
-    std::vector<detail::Limb> next;
-    std::vector<detail::WideLimb> wideValue;  // S^(passes + 1) in wide lazy limbs instead, where they serve
-    std::unique_ptr<detail::ntt::PreparedFactor> prepared;  // the base's transforms, for a long base
+    std::int64_t decimals = 0;       // d
+    std::int64_t trailingZeros = 0;  // t
+    std::unique_ptr<engine::PowerValue> value;  // S^(passes + 1); none for a zero base
     std::int64_t passes = 0;
-    // A one-limb base up to kLazyFactorMax keeps value in lazy limbs, or in
-    // wide ones (wideValue) where the processor's kernels take those.
-    bool lazy = false;
-    bool wide = false;
 
     // The decimals of the trimmed text after `after` passes, for after >= 1.
     std::int64_t trimmedDecimals(std::int64_t after) const {
-        return base.empty() ? 0 : std::max<std::int64_t>(0, (after + 1) * (decimals - trailingZeros));
+        return !value ? 0 : std::max<std::int64_t>(0, (after + 1) * (decimals - trailingZeros));
     }
 };
 
@@ -57,83 +46,34 @@ RepeatedProduct::RepeatedProduct(std::string base) : m_engine(std::make_unique<E
     if (significant != std::string::npos) {
         e.trailingZeros = static_cast<std::int64_t>(base.size() - significant - 1);
         base.resize(significant + 1);
-        e.base = detail::toLimbs(base);
+        e.value = std::make_unique<engine::PowerValue>(base);
     }
-    e.lazy = e.base.size() == 1 && e.base[0] <= detail::kLazyFactorMax;
-    e.wide = e.lazy && detail::lazyLimbsAreWide();
-    if (e.wide)
-        e.wideValue.assign(1, e.base[0]);
-    else
-        e.value = e.base;
-    if (e.base.size() >= detail::nttThreshold())
-        e.prepared = std::make_unique<detail::ntt::PreparedFactor>(e.base);
 }
 
 RepeatedProduct::~RepeatedProduct() = default;
 
 void RepeatedProduct::multiplyOnce() {
     Engine& e = *m_engine;
-    if (e.base.empty()) {
-        ++e.passes;
-        return;  // zero stays zero
-    }
-    if (e.wide) {
-        detail::checkStop();
-        if (e.wideValue.size() == e.wideValue.capacity())
-            e.wideValue.reserve(2 * e.wideValue.size());
-        const detail::WideLimb top =
-            detail::mulByWideLazy(e.wideValue.data(), e.wideValue.data(), e.wideValue.size(), e.base[0]);
-        if (top)
-            e.wideValue.push_back(top);
-        ++e.passes;
-        return;
-    }
-    if (e.lazy) {
-        detail::checkStop();
-        // In place: room for the new top limb first, so that nothing after
-        // the product can fail.
-        if (e.value.size() == e.value.capacity())
-            e.value.reserve(2 * e.value.size());
-        const detail::Limb top = detail::mulByLimbLazy(e.value.data(), e.value.data(), e.value.size(), e.base[0]);
-        if (top)
-            e.value.push_back(top);
-        ++e.passes;
-        return;
-    }
-    const size_t length = e.value.size() + e.base.size();
-    e.next.resize(length);
-    if (e.prepared && e.value.size() >= detail::nttThreshold() && e.prepared->takes(e.value.size()))
-        e.prepared->multiply(e.next.data(), e.value.data(), e.value.size());
-    else
-        detail::multiplyInto(e.next.data(), e.value.data(), e.value.size(), e.base.data(), e.base.size());
-    detail::normalise(e.next);
-    e.value.swap(e.next);
+    if (e.value)  // zero stays zero
+        e.value->multiplyOnce();
     ++e.passes;  // only now: a pass stopped half-way leaves the value of the one before
 }
 
 std::string RepeatedProduct::text() const {
     const Engine& e = *m_engine;
     if (e.passes == 0)
-        return PlacePoint(detail::toDigits(e.base) + std::string(static_cast<size_t>(e.trailingZeros), '0'),
+        return PlacePoint((e.value ? e.value->digits() : std::string()) +
+                              std::string(static_cast<size_t>(e.trailingZeros), '0'),
                           static_cast<std::int32_t>(e.decimals));
     // The count of every pass: the largest is the first's or the last's.
     const std::int64_t firstCount = 2 * e.decimals;
     const std::int64_t lastCount = (e.passes == 1 ? e.decimals : e.trimmedDecimals(e.passes - 1)) + e.decimals;
     if (std::max(firstCount, lastCount) > kMaxCount)
         throw ArithmeticOverflow();
-    if (e.base.empty())
+    if (!e.value)
         return e.decimals > 0 ? "." : "";
     const std::int64_t shift = (e.passes + 1) * (e.trailingZeros - e.decimals);  // the power of ten
-    std::string digits;
-    if (e.wide) {
-        digits = detail::toDigits(detail::settleWideLazy(e.wideValue));
-    } else if (e.lazy) {
-        std::vector<detail::Limb> settled = e.value;
-        detail::settleLazy(settled);
-        digits = detail::toDigits(settled);
-    } else {
-        digits = detail::toDigits(e.value);
-    }
+    std::string digits = e.value->digits();
     if (shift < 0)
         return PlacePoint(digits, static_cast<std::int32_t>(-shift));  // -shift <= lastCount
     digits.append(static_cast<size_t>(shift), '0');

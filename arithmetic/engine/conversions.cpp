@@ -38,8 +38,15 @@ std::string toDigits(std::span<const Limb> limbs) {
     if (limbs.empty())
         return {};
     std::string top = std::to_string(limbs.back());
+    // The text's pages mapped at once, then filled a block at a time.
+    const size_t length = top.size() + (limbs.size() - 1) * kLimbDigits;
     std::string digits;
-    appendStoppable(digits, top.size() + (limbs.size() - 1) * kLimbDigits, '0');
+    digits.reserve(length);
+    prefault(digits.data(), length);
+    while (digits.size() < length) {
+        checkStop();
+        digits.append(std::min(length - digits.size(), kStopInterval), '0');
+    }
     std::copy(top.begin(), top.end(), digits.begin());
     char* out = digits.data() + top.size();
     for (size_t i = limbs.size() - 1; i-- > 0; out += kLimbDigits) {

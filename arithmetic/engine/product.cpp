@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cpu.h"
+#include "engine.h"
 #include "limbs.h"
 #include "ntt.h"
 #include "stop.h"
@@ -74,3 +75,11 @@ std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v) {
 }
 
 }  // namespace vantorel::detail
+
+namespace vantorel::engine {
+
+std::string productDigits(std::string_view a, std::string_view b) {
+    return detail::toDigits(detail::multiply(detail::toLimbs(a), detail::toLimbs(b)));
+}
+
+}  // namespace vantorel::engine

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "engine.h"
+
 namespace vantorel::detail {
 
 // Products whose shorter operand has fewer limbs than this are long
@@ -79,14 +81,12 @@ inline constexpr size_t kShortDivisorDigits = 18;
 inline constexpr size_t kCachedRoots = size_t{1} << 18;
 
 // Buffers of at least this many bytes about to be written whole get their
-// pages mapped in one call (prefault in stop.h): a 1,000,000-decimal quotient
+// pages mapped in one call (prefault, engine.h): a 1,000,000-decimal quotient
 // by 7 took 0.89 of the time with 65 page faults instead of 318. Below it
 // the call is not worth it (16 pages).
 inline constexpr size_t kPrefaultBytes = size_t{1} << 16;
 
-// Loops over digits or limbs look at the stop flag once per this many steps:
-// about a millisecond of the plainest work (bench/stop_bench prints the
-// longest stretch between two looks for each kind of calculation).
-inline constexpr size_t kStopInterval = size_t{1} << 18;
+// How often loops look at the stop flag, kStopInterval, is in engine.h: the
+// text routines above the engine loop at the same pace.
 
 }  // namespace vantorel::detail

@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "runtime.h"
 
@@ -32,6 +33,16 @@ public:
     virtual void setPointer(int pointer) = 0;
     virtual void setImageVisible(bool visible) = 0;
 };
+
+// "1" when text is a usable operand, else "0" after telling the user why, in
+// one message for each fault found (FindOperandFaults, decimal.h).
+std::string CheckNumber(std::string_view text, runtime::Runtime& rt);
+
+// dividend / divisor cut off (not rounded) after a number of decimals that it
+// asks for in an input box (at least 2; a count that is not whole is rounded
+// up). Returns the empty text after a message when the divisor is zero (before
+// asking) or the count is too large to compute.
+std::string DivideNumbers(std::string dividend, std::string divisor, runtime::Runtime& rt);
 
 enum class Operation { Add, Subtract, Multiply, Divide };
 
@@ -82,6 +93,14 @@ private:
 };
 
 namespace text {
+inline constexpr const char* kBadCharacters = "Error: Numbers have to be like this: 12345.789";
+inline constexpr const char* kTwoPoints = "Error: Decimals have only one '.'";
+inline constexpr const char* kEmptyOperand = "Error: Insert values in Field1 and Field2";
+inline constexpr const char* kDecimalsPrompt = "Give in the size of decimal numbers you want?";
+inline constexpr const char* kDecimalsTitle = "Divide";
+inline constexpr const char* kBadDecimals =
+    "Error: Give in a number like 50 for fifty decimals after the point!";
+inline constexpr const char* kDivisionByZero = "Error: Division by zero is not defined";
 inline constexpr const char* kCalculating = "calculating";
 inline constexpr const char* kFinished = "finished";
 inline constexpr const char* kPowerPass = "calculating Power of ";

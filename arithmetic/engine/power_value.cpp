@@ -1,0 +1,92 @@
+// The running value of a power S^(k + 1), kept between passes in the form
+// that serves its base:
+// - a one-limb base up to kLazyFactorMax in lazy limbs (limbs.h), multiplied
+//   in place without a carry passing from limb to limb, or in wide lazy limbs
+//   where the processor's kernels take those;
+// - a base as long as the transforms' threshold with its transforms prepared
+//   once (ntt::PreparedFactor), while they can take the running value; a
+//   value too long for them is multiplied by the plain product instead;
+// - any other base by the plain product.
+#include <cassert>
+
+#include "engine.h"
+#include "limbs.h"
+#include "ntt.h"
+#include "stop.h"
+
+namespace vantorel::engine {
+
+using detail::Limb;
+
+struct PowerValue::State {
+    std::vector<Limb> base;   // S
+    std::vector<Limb> value;  // S^(passes + 1), unless wideValue holds it
+    std::vector<Limb> next;
+    std::vector<detail::WideLimb> wideValue;  // S^(passes + 1) in wide lazy limbs instead, where they serve
+    std::unique_ptr<detail::ntt::PreparedFactor> prepared;  // the base's transforms, for a long base
+    bool lazy = false;
+    bool wide = false;
+};
+
+PowerValue::PowerValue(std::string_view base) : m_state(std::make_unique<State>()) {
+    State& s = *m_state;
+    s.base = detail::toLimbs(base);
+    assert(!s.base.empty());
+    s.lazy = s.base.size() == 1 && s.base[0] <= detail::kLazyFactorMax;
+    s.wide = s.lazy && detail::lazyLimbsAreWide();
+    if (s.wide)
+        s.wideValue.assign(1, s.base[0]);
+    else
+        s.value = s.base;
+    if (s.base.size() >= detail::nttThreshold())
+        s.prepared = std::make_unique<detail::ntt::PreparedFactor>(s.base);
+}
+
+PowerValue::~PowerValue() = default;
+
+void PowerValue::multiplyOnce() {
+    State& s = *m_state;
+    if (s.wide) {
+        detail::checkStop();
+        if (s.wideValue.size() == s.wideValue.capacity())
+            s.wideValue.reserve(2 * s.wideValue.size());
+        const detail::WideLimb top =
+            detail::mulByWideLazy(s.wideValue.data(), s.wideValue.data(), s.wideValue.size(), s.base[0]);
+        if (top)
+            s.wideValue.push_back(top);
+        return;
+    }
+    if (s.lazy) {
+        detail::checkStop();
+        // In place: room for the new top limb first, so that nothing after
+        // the product can fail.
+        if (s.value.size() == s.value.capacity())
+            s.value.reserve(2 * s.value.size());
+        const Limb top = detail::mulByLimbLazy(s.value.data(), s.value.data(), s.value.size(), s.base[0]);
+        if (top)
+            s.value.push_back(top);
+        return;
+    }
+    const size_t length = s.value.size() + s.base.size();
+    s.next.resize(length);
+    if (s.prepared && s.value.size() >= detail::nttThreshold() && s.prepared->takes(s.value.size()))
+        s.prepared->multiply(s.next.data(), s.value.data(), s.value.size());
+    else
+        detail::multiplyInto(s.next.data(), s.value.data(), s.value.size(), s.base.data(), s.base.size());
+    detail::normalise(s.next);
+    s.value.swap(s.next);  // only now: a pass stopped half-way leaves the value of the one before
+}
+
+std::string PowerValue::digits() const {
+    const State& s = *m_state;
+    if (s.wide)
+        return detail::toDigits(detail::settleWideLazy(s.wideValue));
+    if (s.lazy) {
+        std::vector<Limb> settled = s.value;
+        detail::settleLazy(settled);
+        return detail::toDigits(settled);
+    }
+    return detail::toDigits(s.value);
+}
+
+}  // namespace vantorel::engine

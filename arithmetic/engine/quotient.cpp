@@ -1,0 +1,89 @@
+// Quotients of digit strings: floor(A * 10^decimals / B), the digits that
+// long division brings down one by one from A followed by `decimals` zeros.
+// A divisor of up to kShortDivisorDigits digits is divided in one pass over
+// the digits; a longer one as limbs, by long division or Newton's.
+#include <utility>
+
+#include "engine.h"
+#include "limbs.h"
+#include "stop.h"
+
+namespace vantorel::engine {
+
+namespace {
+
+using detail::Limb;
+
+constexpr std::uint64_t kPow10[] = {1,         10,         100,         1000,        10000,
+                                    100000,    1000000,    10000000,    100000000,   1000000000};
+
+// floor(A * 10^decimals / divisor) for a divisor below 10^18, as the
+// A.size() + decimals digits of long division (leading zeros included).
+// Acc holds remainder * 10^9 + 999999999 for any remainder below the divisor.
+template <typename Acc>
+std::string divideShort(std::string_view a, std::uint64_t divisor, size_t decimals) {
+    const size_t total = a.size() + decimals;
+    std::string digits;
+    digits.reserve(total + 2);  // room for the point and a "0" in front, for the text above
+    prefault(digits.data(), total);
+    while (digits.size() < total) {
+        detail::checkStop();
+        digits.append(std::min(total - digits.size(), kStopInterval), '0');
+    }
+    Acc remainder = 0;
+    size_t chunk = total % detail::kLimbDigits;
+    if (chunk == 0)
+        chunk = detail::kLimbDigits;
+    for (size_t pos = 0; pos < total; pos += chunk, chunk = detail::kLimbDigits) {
+        if (pos % kStopInterval < chunk)
+            detail::checkStop();
+        Limb value = 0;
+        if (chunk == detail::kLimbDigits && pos + chunk <= a.size()) {
+            value = detail::readNineDigits(a.data() + pos);
+        } else {
+            for (size_t k = pos; k < pos + chunk && k < a.size(); ++k)
+                value = value * 10 + detail::digitValue(a[k]);
+            if (pos + chunk > a.size() && pos < a.size())
+                value *= static_cast<Limb>(kPow10[pos + chunk - a.size()]);  // the zeros brought down
+        }
+        const Acc current = remainder * kPow10[chunk] + value;
+        auto q = static_cast<std::uint64_t>(current / divisor);  // < 10^chunk
+        remainder = current % divisor;
+        if (chunk == detail::kLimbDigits) {
+            detail::writeNineDigits(digits.data() + pos, static_cast<Limb>(q));
+        } else {
+            for (size_t k = pos + chunk; k-- > pos; q /= 10)
+                digits[k] = static_cast<char>('0' + q % 10);
+        }
+    }
+    return digits;
+}
+
+// The operands' texts are let go once they are limbs: the division's
+// products are the peak of its memory.
+std::string divideByLongDivisor(std::string a, std::string b, size_t decimals) {
+    const std::vector<Limb> numerator = detail::toLimbs(a, decimals);  // A * 10^decimals
+    const std::vector<Limb> divisor = detail::toLimbs(b);
+    a = std::string();
+    b = std::string();
+    const bool longQuotient = numerator.size() >= divisor.size() + detail::newtonThreshold();
+    const std::vector<Limb> quotient = divisor.size() >= detail::newtonThreshold() && longQuotient
+                                           ? detail::divideNewton(numerator, divisor)
+                                           : detail::divide(numerator, divisor);
+    return detail::toDigits(quotient);
+}
+
+}  // namespace
+
+std::string quotientDigits(std::string a, std::string b, size_t decimals) {
+    if (b.size() > detail::kShortDivisorDigits)
+        return divideByLongDivisor(std::move(a), std::move(b), decimals);
+    std::uint64_t divisor = 0;
+    for (const char c : b)
+        divisor = divisor * 10 + detail::digitValue(c);
+    if (divisor < detail::kBase)
+        return divideShort<std::uint64_t>(a, divisor, decimals);
+    return divideShort<unsigned __int128>(a, divisor, decimals);
+}
+
+}  // namespace vantorel::engine
