@@ -44,10 +44,20 @@ namespace vantorel::detail {
 // x < 2^38 in each lane, split exactly in integers: x div 10^9 is y div d for
 // y = x div 2^9 < 2^29 and d = 10^9 / 2^9 = 1953125, and that is y M div 2^52
 // for M = ceil(2^52 / d) = 2305843010 < 2^32: M d - 2^52 = 1535754 < 2^23, so
-// y M / 2^52 exceeds y / d by less than 1 / d, which does not reach the next
-// whole number.
+// y M / 2^52 exceeds y / d by less than 2^29 2^23 / (d 2^52) = 1 / d, which
+// does not reach the next whole number.
+inline constexpr std::uint64_t kSmallLanesBelow = std::uint64_t{1} << 38;
+namespace small_lanes {
+inline constexpr std::uint64_t kD = kBase >> 9;
+inline constexpr std::uint64_t kM = 2305843010;
+static_assert(kD << 9 == kBase, "10^9 = 2^9 d");
+static_assert(kM == ((std::uint64_t{1} << 52) + kD - 1) / kD, "M = ceil(2^52 / d)");
+static_assert(kM < (std::uint64_t{1} << 32) && (kSmallLanesBelow >> 9) <= (std::uint64_t{1} << 29),
+              "y and M are 32-bit factors of one product");
+static_assert(kM * kD - (std::uint64_t{1} << 52) < (std::uint64_t{1} << 23), "y M / 2^52 - y / d < 1 / d");
+}  // namespace small_lanes
 [[gnu::target("avx2,fma")]] inline void splitSmallLanes(__m256i x, __m256i& q, __m256i& r) {
-    q = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 9), _mm256_set1_epi64x(2305843010)), 52);
+    q = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 9), _mm256_set1_epi64x(small_lanes::kM)), 52);
     r = _mm256_sub_epi64(x, _mm256_mul_epu32(q, _mm256_set1_epi64x(kBase)));
 }
 

@@ -14,9 +14,9 @@ namespace vantorel::detail {
 
 using Wide = std::uint64_t;
 
-// Lazy limbs: each up[i] * f < 2^32 * 0.75 * 10^9 splits into h * 10^9 + l
-// with h < 3.3 * 10^9, and l + the h of the limb below < 4.3 * 10^9 fits a
-// limb again. No carry runs from limb to limb.
+// Lazy limbs: each up[i] * f splits into h * 10^9 + l, and l + the h of the
+// limb below is a limb again (the bound beside kLazyFactorMax, limbs.h). No
+// carry runs from limb to limb.
 //
 // mulByLimbLazyFrom does limbs [from, n), given the high part of limb from - 1.
 static Limb mulByLimbLazyFrom(Limb* rp, const Limb* up, size_t from, size_t n, Limb f, Limb high) {
@@ -73,6 +73,7 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
 // constant 10^-9 by a relative 6.3 * 10^-17 (2.1 * 10^-7), the rounding of
 // the result below 2^32 by 2^-22 (2.4 * 10^-7). That is below the bias of
 // 10^-6, so the truncation is the quotient or one less, never one more.
+static_assert(Wide{0xFFFF'FFFF} * kLazyFactorMax < (Wide{1} << 62), "t < 2^62 for the estimate in doubles");
 [[gnu::target("avx512f,avx512dq")]] Limb mulByLimbLazyAvx512(Limb* rp, const Limb* up, size_t n, Limb f) {
     assert(f <= kLazyFactorMax && inPlaceOrApart(rp, up, n));
     const __m512i factor = _mm512_set1_epi64(f);
@@ -134,6 +135,8 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
 // high parts rotated one lane up, [q3, q0, q1, q2]: lane 0 of the limbs above
 // takes q3 from there.
 constexpr Limb kLazyUncorrectedMax = 500'000'000;
+static_assert((2 * Wide{kBase} - 1) + (Wide{0xFFFF'FFFF} * kLazyUncorrectedMax) / kBase <= 0xFFFF'FFFF,
+              "an uncorrected remainder plus the high part of the limb below stays a lazy limb");
 
 template <bool Corrected>
 [[gnu::target("avx2,fma")]] static inline __m256i lazyLanesAvx2(const Limb* up, __m256i factor, __m256d g, __m256d c,

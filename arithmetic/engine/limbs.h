@@ -119,7 +119,13 @@ Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-
 // in lazy limbs, f <= kLazyFactorMax, and the part worth 10^(9n) is returned;
 // up's limbs may be lazy, rp may equal up. settleLazy makes lazy limbs
 // normalised ones.
+//
+// The bound: up[i] * f <= (2^32 - 1) * 750,000,000 splits into h * 10^9 + l
+// with h <= 3,221,225,471, so l + the h of the limb below is at most
+// 999,999,999 + 3,221,225,471 = 4,221,225,470 < 2^32: a lazy limb again.
 inline constexpr Limb kLazyFactorMax = 750'000'000;
+static_assert((std::uint64_t{0xFFFF'FFFF} * kLazyFactorMax) / kBase + (kBase - 1) <= 0xFFFF'FFFF,
+              "a lazy limb times kLazyFactorMax, split by 10^9, gives lazy limbs again");
 Limb mulByLimbLazy(Limb* rp, const Limb* up, size_t n, Limb f);
 Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f);
 #if defined(__x86_64__)

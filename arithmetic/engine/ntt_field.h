@@ -129,8 +129,8 @@ struct Field {
     }
 
     // table[h + j] = w^j for j < h, w a primitive (2h)-th root of unity, for
-    // every h = 1, 2, 4, ..., n / 2 (the inverse transforms use it too: see
-    // coefficients() in ntt.cpp). A table made for n serves every shorter
+    // every h = 1, 2, 4, ..., n / 2 (the inverse transforms use it too: the
+    // factors go in mirrored, see transform() in ntt.cpp). A table made for n serves every shorter
     // length too: each thread keeps the longest up to kCachedRoots entries
     // (small products come many at a time: a power's passes, Newton's first
     // steps); a longer one is made for one product and released with it,
@@ -233,8 +233,8 @@ constexpr u64 kP1P2High = kP1P2 / kBase;
 // bit-reversed out), the inverse decimation in time (bit-reversed in,
 // natural out), so no reordering of the bits is needed: the pointwise
 // product does not care about the order. (Run with the forward roots, the
-// inverse leaves the coefficients after the first reversed: ntt.cpp's
-// coefficients() puts them back.) Each looks at the stop flag between levels or
+// inverse gives coefficient k at (n - k) mod n: ntt.cpp's transform() puts
+// the factors in mirrored the same way, so the product comes out in order.) Each looks at the stop flag between levels or
 // blocks of at most a few milliseconds.
 template <u32 P>
 struct Passes {

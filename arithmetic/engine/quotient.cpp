@@ -21,6 +21,14 @@ constexpr std::uint64_t kPow10[] = {1,         10,         100,         1000,   
 // A.size() + decimals digits of long division (leading zeros included).
 // Acc holds remainder * 10^9 + 999999999 for any remainder below the divisor.
 template <typename Acc>
+constexpr bool holdsAStep(std::uint64_t divisorBelow) {
+    return (static_cast<unsigned __int128>(divisorBelow) - 1) * detail::kBase + (detail::kBase - 1) <=
+           static_cast<unsigned __int128>(static_cast<Acc>(-1));
+}
+static_assert(holdsAStep<std::uint64_t>(detail::kBase), "a divisor below 10^9 divides in 64 bits");
+// (The 128-bit accumulator's bound is beside kShortDivisorDigits.)
+
+template <typename Acc>
 std::string divideShort(std::string_view a, std::uint64_t divisor, size_t decimals) {
     const size_t total = a.size() + decimals;
     std::string digits;

@@ -179,6 +179,17 @@ void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t 
 constexpr size_t kChunkSteps = 256;
 constexpr std::ptrdiff_t kWarmSteps = 4;
 
+// Step 2's X is split exactly only below 2^38 (splitSmallLanes). A column of
+// at most kShortOperandLimbs rows is summed in blocks of kRowBlock, each split
+// into R < 2 * 10^9 and Q <= kRowBlock (10^9 - 1)^2 / 10^9 < 1.6 * 10^10, so
+// X = the R of the column + the Q of the column below is under 1.5 * 10^11.
+namespace bounds {
+constexpr std::uint64_t kBlocks = (kShortOperandLimbs + kRowBlock - 1) / kRowBlock;
+constexpr std::uint64_t kLargestQ = kRowBlock * std::uint64_t{kBase - 1} * (kBase - 1) / kBase;
+static_assert(kBlocks * (2 * std::uint64_t{kBase}) + kBlocks * kLargestQ < kSmallLanesBelow,
+              "a short column's R + the Q below is split exactly");
+}  // namespace bounds
+
 // Rows m of the window for the chunk whose first row is column `low` of each
 // stream: window[4 m + l] = up[l S + low + m] (0 outside up), for m < rows
 // (a multiple of four).
@@ -281,7 +292,7 @@ template <size_t Rows>
                         sumR = _mm256_add_epi64(sumR, remainder);
                     }
                 }
-                // R + Q below < 16 * 10^9 + 8 * 1.9 * 10^10 < 2^38.
+                // R + Q below < 2^38 (bounds::kLargestQ above).
                 __m256i high, low;
                 splitSmallLanes(_mm256_add_epi64(sumR, previousQ), high, low);
                 // L + the H below < 10^9 + 275.

@@ -53,8 +53,16 @@ inline constexpr size_t kShortOperandLimbs = 128;
 
 // Long multiplication sums this many rows in 64-bit columns before one carry
 // pass: 16 (10^9 - 1)^2 + 10^9 + a carry below 1.7 * 10^10 stays under 2^64
-// (the bound, not a measurement: fewer rows only carry more often).
+// (the bound, not a measurement: fewer rows only carry more often). The
+// carry out of such a column is below 1.6 * 10^10 + 2 + carry / 10^9, so it
+// never reaches 1.7 * 10^10.
 inline constexpr size_t kRowBlock = 16;
+namespace bounds {
+inline constexpr unsigned __int128 kLargestColumn =
+    static_cast<unsigned __int128>(kRowBlock) * 999'999'999 * 999'999'999 + 1'000'000'000 + 17'000'000'000;
+static_assert(kLargestColumn <= 0xFFFF'FFFF'FFFF'FFFF, "a column of kRowBlock rows, a limb and a carry fits 64 bits");
+static_assert(kLargestColumn / 1'000'000'000 < 17'000'000'000, "the carry out of a column stays below 1.7 * 10^10");
+}  // namespace bounds
 
 // Divisor and quotient both at least this many limbs go to Newton's division
 // (BM_DivideLimbs: with the AVX-512 transforms Newton wins from 80 limbs and
@@ -72,8 +80,11 @@ inline constexpr size_t kNewtonBaseLimbs = 64;
 inline constexpr int kNewtonMaxCorrections = 32;
 
 // A divisor of up to this many digits is divided in one pass over the digits,
-// its remainder times 10^9 fitting a 128-bit word (the bound).
+// its remainder times 10^9 fitting a 128-bit word (the bound): the divisor is
+// read into 64 bits, and remainder * 10^9 + 999,999,999 < 10^27 < 2^128.
 inline constexpr size_t kShortDivisorDigits = 18;
+static_assert(kShortDivisorDigits <= 19, "a divisor below 10^19 is read into 64 bits");
+static_assert(kShortDivisorDigits + 9 <= 38, "remainder * 10^9 + 999,999,999 < 10^38 < 2^128");
 
 // Tables of roots up to this many entries stay cached per thread (1 MiB a
 // table); longer ones are made for one product and let go, for memory
