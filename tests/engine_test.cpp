@@ -1,6 +1,6 @@
-// The limb engine's fast algorithms against long multiplication, on both
-// sides of every switch-over, at the transforms' coefficient bound, and for
-// sizes too large for a slow check, against products known in closed form.
+// The limb engine's kernels against the plain loops they stand for: by one
+// limb, by a short operand, lazy limbs, the primitives on whole arrays and
+// rows, conversions, and the contracts the checking build enforces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cpu.h"
+#include "engine_support.h"
 #include "limbs.h"
-#include "ntt.h"
 #if defined(__x86_64__)
 #include "lanes_avx2.h"
 #endif
@@ -20,34 +20,7 @@
 namespace vantorel::detail {
 namespace {
 
-enum class Shape { Random, Nines, Sparse };
-
-std::vector<Limb> limbs(size_t n, Shape shape, std::mt19937_64& random) {
-    std::vector<Limb> result(n);
-    for (Limb& limb : result) {
-        switch (shape) {
-        case Shape::Random: limb = static_cast<Limb>(random() % kBase); break;
-        case Shape::Nines: limb = kBase - 1; break;
-        case Shape::Sparse: limb = random() % 4 == 0 ? static_cast<Limb>(random() % kBase) : 0; break;
-        }
-    }
-    if (!result.empty() && result.back() == 0)
-        result.back() = 1;
-    return result;
-}
-
-std::string show(const std::vector<Limb>& v) {
-    std::string text;
-    for (size_t k = 0; k < std::min<size_t>(v.size(), 4); ++k)
-        text += std::to_string(v[k]) + ",";
-    return text + "... (" + std::to_string(v.size()) + " limbs)";
-}
-
-std::vector<Limb> schoolbook(const std::vector<Limb>& u, const std::vector<Limb>& v) {
-    std::vector<Limb> product(u.size() + v.size());
-    mulSchoolbook(product.data(), u.data(), u.size(), v.data(), v.size());
-    return product;
-}
+using namespace test_support;
 
 // Multiplying by one limb: each kernel against the plain carry chain. The
 // ripple operand (5, 4, 4, ... times 10^9 - 1) makes every limb sum to
@@ -258,40 +231,6 @@ TEST(MulByWideLazy, KeepsTheValueThroughPasses) {
     }
 }
 
-TEST(Transforms, AgreeWithLongMultiplication) {
-    std::mt19937_64 random(20261213);
-    const size_t sizes[] = {1, 2, 3, 31, 99, 100, 101, 128, 129, 255, 256, 257, 600, 1000};
-    for (const Shape shape : {Shape::Random, Shape::Nines, Shape::Sparse}) {
-        for (const size_t un : sizes) {
-            for (const size_t vn : {size_t{1}, size_t{7}, size_t{100}, un, un / 2 + 1}) {
-                const std::vector<Limb> u = limbs(un, shape, random);
-                const std::vector<Limb> v = limbs(vn, shape, random);
-                std::vector<Limb> fast(un + vn);
-                ntt::multiply(fast.data(), u.data(), un, v.data(), vn);
-                ASSERT_EQ(fast, schoolbook(u, v)) << show(u) << " x " << show(v);
-                std::vector<Limb> chosen(un + vn);
-                multiplyInto(chosen.data(), u.data(), un, v.data(), vn);
-                ASSERT_EQ(chosen, fast) << show(u) << " x " << show(v);
-            }
-        }
-    }
-}
-
-// (10^(9n) - 1)^2 = 10^(18n) - 2 * 10^(9n) + 1: the largest coefficients a
-// product of n limbs can have, checked without a slow multiplication.
-TEST(Transforms, AllNinesAtTheCoefficientBound) {
-    for (const size_t n : {size_t{1} << 12, (size_t{1} << 18) + 3}) {
-        const std::vector<Limb> nines(n, kBase - 1);
-        std::vector<Limb> product(2 * n);
-        multiplyInto(product.data(), nines.data(), n, nines.data(), n);
-        std::vector<Limb> expected(2 * n, 0);
-        expected[0] = 1;
-        expected[n] = kBase - 2;
-        std::fill(expected.begin() + static_cast<std::ptrdiff_t>(n) + 1, expected.end(), kBase - 1);
-        ASSERT_EQ(product, expected) << n;
-    }
-}
-
 // The checking build (tools/test's second run) keeps the kernels' asserts:
 // a broken contract stops there instead of giving a wrong product.
 TEST(Contracts, AreCheckedInTheCheckingBuild) {
@@ -345,84 +284,31 @@ TEST(Primitives, CarriesAndBorrowsRunThroughEveryLimb) {
     }
 }
 
-TEST(Transforms, PiecesAddUpToTheWholeProduct) {
-    std::mt19937_64 random(7);
-    const std::vector<Limb> u = limbs(1000, Shape::Random, random);
-    const std::vector<Limb> v = limbs(300, Shape::Nines, random);
-    for (const size_t piece : {size_t{1}, size_t{150}, size_t{333}, size_t{999}}) {
-        std::vector<Limb> product(u.size() + v.size());
-        multiplyInPieces(product.data(), u.data(), u.size(), v.data(), v.size(), piece);
-        ASSERT_EQ(product, schoolbook(u, v)) << "pieces of " << piece;
-    }
-}
+// The rows long division adds and subtracts, a multiple of one limb: against
+// a product by one limb added as a whole array, with carries and borrows that
+// run through every limb (nines), and back again.
+TEST(Primitives, RowsAddAndSubtractAMultipleOfOneLimb) {
+    std::mt19937_64 random(5);
+    for (const Shape shape : {Shape::Random, Shape::Nines, Shape::Sparse}) {
+        for (const size_t n : {size_t{1}, size_t{2}, size_t{9}, size_t{100}}) {
+            for (const Limb f : {Limb{0}, Limb{1}, Limb{2}, kBase - 1, static_cast<Limb>(random() % kBase)}) {
+                const std::vector<Limb> r = limbs(n, shape, random);
+                const std::vector<Limb> u = limbs(n, shape, random);
+                std::vector<Limb> expected(n + 1);
+                expected[n] = mulByLimbPortable(expected.data(), u.data(), n, f);
+                addInto(expected.data(), n + 1, r.data(), n);
 
-// Residues of a limb array's value, each computed from its limbs alone (no
-// product of long arrays), so a product of any size can be checked against
-// its operands': mod 10^9 - 1 the sum of the limbs (the base is 1 there),
-// mod 10^9 + 1 their alternating sum (the base is -1), and mod the prime
-// 2^61 - 1 by Horner's rule.
-struct Residues {
-    static constexpr std::uint64_t kBelow = kBase - 1, kAbove = kBase + 1, kPrime = (std::uint64_t{1} << 61) - 1;
-    std::uint64_t below = 0, above = 0, prime = 0;
-    bool operator==(const Residues&) const = default;
-
-    explicit Residues(const std::vector<Limb>& v) {
-        for (size_t i = 0; i < v.size(); ++i) {
-            below = (below + v[i]) % kBelow;
-            above = (above + (i % 2 == 0 ? v[i] : kAbove - v[i])) % kAbove;
+                std::vector<Limb> row = r;
+                const Limb carry = addMulByLimb(row.data(), u.data(), n, f);
+                row.push_back(carry);
+                ASSERT_EQ(row, expected) << show(r) << " + " << show(u) << " * " << f;
+                row.pop_back();
+                // The low limbs less the same multiple: r again, borrowing
+                // from above just what was carried there.
+                EXPECT_EQ(subMulByLimb(row.data(), u.data(), n, f), carry) << show(r) << " * " << f;
+                EXPECT_EQ(row, r) << show(u) << " * " << f;
+            }
         }
-        for (auto limb = v.rbegin(); limb != v.rend(); ++limb)
-            prime = static_cast<std::uint64_t>((static_cast<unsigned __int128>(prime) * kBase + *limb) % kPrime);
-    }
-    Residues times(const Residues& other) const {
-        Residues product = *this;
-        product.below = below * other.below % kBelow;
-        product.above = above * other.above % kAbove;
-        product.prime = static_cast<std::uint64_t>(static_cast<unsigned __int128>(prime) * other.prime % kPrime);
-        return product;
-    }
-};
-
-// u * (10^(9n) - 1) = u * 10^(9n) - u, limb by limb with a borrow: the product
-// by n limbs of nines in full, without a multiplication.
-std::vector<Limb> timesNines(const std::vector<Limb>& u, size_t n) {
-    std::vector<Limb> result(u.size() + n);
-    std::int64_t borrow = 0;
-    for (size_t i = 0; i < result.size(); ++i) {
-        std::int64_t limb = (i >= n ? std::int64_t{u[i - n]} : 0) - (i < u.size() ? std::int64_t{u[i]} : 0) - borrow;
-        borrow = limb < 0 ? 1 : 0;
-        result[i] = static_cast<Limb>(limb + borrow * std::int64_t{kBase});
-    }
-    return result;
-}
-
-// A product a little past a power of two is cut into two products of half
-// the transform length; on both sides of that choice, and with a table of
-// roots made for one product (longer than those kept). By all nines the
-// product is known in full; by a random operand, by its residues.
-TEST(Transforms, HalfLengthPiecesGiveTheProduct) {
-    std::mt19937_64 random(13);
-    struct Case {
-        size_t un, vn;
-        const char* what;
-    };
-    const Case cases[] = {
-        {2'200, 2'200, "cut in two at 2^13, the shortest"},
-        {3'000, 1'000, "2^12: not cut"},
-        {80'000, 60'000, "cut in two at 2^18"},
-        {142'147, 60'000, "two pieces too short: one transform of 2^18"},
-        {131'000, 131'000, "balanced just under 2^18: one transform"},
-        {140'000, 140'000, "2^19 cut into two of 2^18"},
-    };
-    for (const Case& c : cases) {
-        const std::vector<Limb> u = limbs(c.un, Shape::Random, random);
-        std::vector<Limb> product(c.un + c.vn);
-        const std::vector<Limb> nines = limbs(c.vn, Shape::Nines, random);
-        multiplyInto(product.data(), u.data(), c.un, nines.data(), c.vn);
-        ASSERT_EQ(product, timesNines(u, c.vn)) << c.what << ", by nines";
-        const std::vector<Limb> v = limbs(c.vn, Shape::Random, random);
-        multiplyInto(product.data(), u.data(), c.un, v.data(), c.vn);
-        ASSERT_EQ(Residues(product), Residues(u).times(Residues(v))) << c.what << ", " << show(u) << " x " << show(v);
     }
 }
 
@@ -462,84 +348,6 @@ TEST(Conversions, NineDigitsAtOnce) {
             ASSERT_EQ(toLimbs("1" + text), toLimbs("1" + zero)) << text;
         }
     }
-}
-
-// A product by a far shorter operand goes through that operand's transforms
-// once, in pieces of the longer one: at the switch, past it, and with all
-// nines, whose coefficients carry through every piece's edge.
-TEST(Transforms, UnbalancedProductsAgreeWithLongMultiplication) {
-    std::mt19937_64 random(13);
-    const size_t vn = nttThreshold();
-    for (const size_t un : {kUnbalancedProduct * vn - 1, kUnbalancedProduct * vn, 20 * vn + 7}) {
-        for (const Shape shape : {Shape::Random, Shape::Nines}) {
-            const std::vector<Limb> u = limbs(un, shape, random);
-            const std::vector<Limb> v = limbs(vn, shape, random);
-            std::vector<Limb> product(un + vn);
-            multiplyInto(product.data(), u.data(), un, v.data(), vn);
-            ASSERT_EQ(product, schoolbook(u, v)) << un << " x " << vn << " limbs";
-        }
-    }
-}
-
-TEST(Transforms, APreparedFactorKeepsGivingTheSameProducts) {
-    std::mt19937_64 random(11);
-    ntt::PreparedFactor factor(limbs(150, Shape::Random, random));
-    // The running value grows across transform lengths, as a power's does,
-    // and past three times the factor, where it is cut into pieces (the last
-    // one shorter) that share one transform length.
-    std::vector<Limb> value = limbs(150, Shape::Random, random);
-    for (int pass = 0; pass < 14; ++pass) {
-        std::vector<Limb> product(value.size() + factor.limbs().size());
-        factor.multiply(product.data(), value.data(), value.size());
-        ASSERT_EQ(product, schoolbook(value, factor.limbs())) << "pass " << pass;
-        normalise(product);
-        value = product;
-    }
-}
-
-}  // namespace
-}  // namespace vantorel::detail
-
-namespace vantorel::detail {
-namespace {
-
-// Newton's division against long division, with remainders at both ends of
-// their range and divisors that make the reciprocal's rounding matter.
-TEST(NewtonDivision, AgreesWithLongDivision) {
-    std::mt19937_64 random(99);
-    struct Size {
-        size_t numerator, divisor;
-    };
-    const Size sizes[] = {{130, 64}, {200, 65}, {400, 66}, {1000, 300}, {900, 300}, {1300, 1000}, {2100, 1000}, {3001, 1500}, {1500, 1499}};
-    for (const Shape shape : {Shape::Random, Shape::Nines, Shape::Sparse}) {
-        for (const Size size : sizes) {
-            const std::vector<Limb> d = limbs(size.divisor, shape, random);
-            const std::vector<Limb> q = limbs(size.numerator - size.divisor, Shape::Random, random);
-            // n = q d + r for r = 0, 1 and d - 1.
-            std::vector<Limb> qd(q.size() + d.size());
-            multiplyInto(qd.data(), q.data(), q.size(), d.data(), d.size());
-            normalise(qd);
-            std::vector<std::vector<Limb>> numerators = {qd, limbs(size.numerator, shape, random)};
-            std::vector<Limb> plusOne = qd;
-            for (size_t i = 0; i < plusOne.size() && ++plusOne[i] == kBase; ++i)
-                plusOne[i] = 0;
-            numerators.push_back(plusOne);
-            std::vector<Limb> minusOne = qd;
-            for (size_t i = 0; i < minusOne.size() && minusOne[i]-- == 0; ++i)
-                minusOne[i] = kBase - 1;
-            normalise(minusOne);
-            numerators.push_back(minusOne);
-            for (const auto& n : numerators)
-                ASSERT_EQ(divideNewton(n, d), divide(n, d)) << show(n) << " / " << show(d);
-        }
-    }
-    // A divisor that is a power of the base, and one just below.
-    std::vector<Limb> power(1200, 0);
-    power.back() = 1;
-    std::vector<Limb> below(1199, kBase - 1);
-    const std::vector<Limb> n = limbs(3000, Shape::Random, random);
-    EXPECT_EQ(divideNewton(n, power), divide(n, power));
-    EXPECT_EQ(divideNewton(n, below), divide(n, below));
 }
 
 }  // namespace

@@ -58,28 +58,11 @@ void divideKnuth(Limb* qp, const Limb* up, size_t un, const Limb* vp, size_t vn)
                 break;
         }
         // D4: multiply and subtract.
-        Wide carry = 0;
-        std::int64_t borrow = 0;
-        for (size_t i = 0; i < vn; ++i) {
-            const Wide p = qhat * v[i] + carry;
-            carry = p / kBase;
-            std::int64_t t = std::int64_t{u[i + j]} - static_cast<std::int64_t>(p % kBase) - borrow;
-            borrow = t < 0;
-            if (borrow)
-                t += kBase;
-            u[i + j] = static_cast<Limb>(t);
-        }
-        std::int64_t top = std::int64_t{u[j + vn]} - static_cast<std::int64_t>(carry) - borrow;
+        std::int64_t top = std::int64_t{u[j + vn]} - subMulByLimb(u.data() + j, v.data(), vn, static_cast<Limb>(qhat));
         // D6: qhat was one too large (rare): add the divisor back once.
         if (top < 0) {
             --qhat;
-            Limb c = 0;
-            for (size_t i = 0; i < vn; ++i) {
-                const Limb s = u[i + j] + v[i] + c;
-                c = s >= kBase;
-                u[i + j] = s - c * kBase;
-            }
-            top += c;
+            top += addMulByLimb(u.data() + j, v.data(), vn, 1);
         }
         assert(top == 0);  // the remainder is below the divisor, which has vn limbs
         u[j + vn] = static_cast<Limb>(top);

@@ -227,7 +227,7 @@ void settleLazy(std::vector<Limb>& limbs) {
 bool lazyLimbsAreWide() { return !hasAvx2(); }
 
 WideLimb mulByWideLazy(WideLimb* rp, const WideLimb* up, size_t n, Limb f) {
-    assert(f < kBase && (rp == up || !std::less<>{}(rp, up + n) || !std::less<>{}(up, rp + n)));
+    assert(f < kBase && inPlaceOrApart(rp, up, n));
     const WideLimb scaled = static_cast<WideLimb>((static_cast<unsigned __int128>(f) << 64) / kWideBase);
     WideLimb high = 0;
     for (size_t i = 0; i < n; ++i) {

@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tuning.h"
@@ -38,12 +39,16 @@ inline constexpr Limb kBase = 1'000'000'000;
 inline constexpr int kLimbDigits = 9;
 
 // Whether rp[0, rn) and up[0, un) share a limb (for the kernels' asserts:
-// std::less orders any two pointers).
-inline bool overlaps(const Limb* rp, size_t rn, const Limb* up, size_t un) {
+// std::less orders any two pointers), for limbs of any width.
+template <typename L>
+bool overlaps(const L* rp, size_t rn, const L* up, size_t un) {
     return std::less<>{}(rp, up + un) && std::less<>{}(up, rp + rn);
 }
 // For a kernel that may write over its operand: rp equals up or shares no limb.
-inline bool inPlaceOrApart(const Limb* rp, const Limb* up, size_t n) { return rp == up || !overlaps(rp, n, up, n); }
+template <typename L>
+bool inPlaceOrApart(const L* rp, const L* up, size_t n) {
+    return rp == up || !overlaps(rp, n, up, n);
+}
 // For a product: rp[0, un + vn) shares no limb with either operand.
 inline bool productApart(const Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     return !overlaps(rp, un + vn, up, un) && !overlaps(rp, un + vn, vp, vn);
@@ -183,6 +188,18 @@ int compare(std::span<const Limb> u, std::span<const Limb> v);
 // Limbs below 2 * 10^9 (a kernel's rare ones that reached 10^9) made limbs,
 // in place; the value must fit rp[0, n).
 void settle(Limb* rp, size_t n);
+// The same for a value that may not fit: returns the carry out of rp[n - 1],
+// 0 or 1.
+Limb settleCarrying(Limb* rp, size_t n);
+
+// The row primitives, for f < 10^9 and rp sharing no limb with up; neither
+// looks at the stop flag (a row is short work: the callers look between
+// rows). rp[0, n) += up[0, n) * f, returning the limb carried out (below
+// 10^9). rp[0, n) -= up[0, n) * f, returning the amount borrowed from the
+// limb above (at most 10^9): rp[0, n) then holds the difference plus that
+// amount times 10^(9n).
+Limb addMulByLimb(Limb* rp, const Limb* up, size_t n, Limb f);
+Limb subMulByLimb(Limb* rp, const Limb* up, size_t n, Limb f);
 
 // The product of two normalised numbers, normalised.
 std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v);
@@ -196,6 +213,14 @@ std::vector<Limb> divide(std::span<const Limb> u, std::span<const Limb> v);
 // newtonThreshold() limbs on this processor.
 size_t newtonThreshold();
 std::vector<Limb> divideNewton(std::span<const Limb> u, std::span<const Limb> v);
+// One block of it: floor(x / d) and x - d floor(x / d), for x < d
+// beta^(k - 1) (a quotient of at most k - 1 limbs; beta = 10^9), from
+// y ~ beta^(t + k) / T, T the top t limbs of d (`dropped` limbs below them).
+// The quotient from y is corrected a unit at a time; one still off after
+// kNewtonMaxCorrections units comes from long division instead.
+std::pair<std::vector<Limb>, std::vector<Limb>> divideByReciprocal(std::span<const Limb> x, std::span<const Limb> d,
+                                                                   size_t dropped, const std::vector<Limb>& y,
+                                                                   size_t k);
 
 
 }  // namespace vantorel::detail

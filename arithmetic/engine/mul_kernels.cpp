@@ -98,15 +98,8 @@ Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
         carry = (previousCarry >> 7) & 1;
     }
     Limb out = mulByLimbFrom(rp, up, i, n, f, high, carry);
-    if (unsettled) {
-        Limb settle = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const Limb sum = rp[k] + settle;
-            settle = sum >= kBase;
-            rp[k] = sum - settle * kBase;
-        }
-        out += settle;
-    }
+    if (unsettled)
+        out += settleCarrying(rp, n);
     return out;
 }
 #if defined(__GNUC__) && !defined(__clang__)

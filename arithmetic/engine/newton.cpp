@@ -123,10 +123,9 @@ std::pair<Number, Number> divideByLimbs(Digits x, Digits d) {
     return {std::move(q), std::move(remainder)};
 }
 
-// floor(x / d) and x - d floor(x / d), for x < d beta^(k - 1) (a quotient of
-// at most k - 1 limbs), from y ~ beta^(t + k) / T, T = the top t limbs of d
-// (`dropped` below them). The remainder is made in the place of the product
-// it is made from.
+}  // namespace
+
+// The remainder is made in the place of the product it is made from.
 std::pair<Number, Number> divideByReciprocal(Digits x, Digits d, size_t dropped, const Number& y, size_t k) {
     const Digits top = shiftDown(d, dropped);
     Number q;
@@ -158,8 +157,6 @@ std::pair<Number, Number> divideByReciprocal(Digits x, Digits d, size_t dropped,
     }
     return {std::move(q), std::move(remainder)};
 }
-
-}  // namespace
 
 // A quotient longer than the divisor is made in blocks of equal length, at
 // most the divisor's, from the top: each block the quotient of the remainder

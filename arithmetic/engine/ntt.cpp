@@ -5,6 +5,7 @@
 #include "ntt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <vector>
@@ -368,7 +369,7 @@ void genericGarner(const u32* r1, u32* r2, u32* r3, size_t count) {
 // prime at hand, one table of roots and the residues of the primes done are
 // held: 4n + n words at the third prime, n the transform length.
 void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
-    assert(un >= 1 && vn >= 1 && un + vn - 1 <= kMaxLength && productApart(rp, up, un, vp, vn));
+    assert(un >= 1 && vn >= 1 && un + vn - 1 <= maxLength() && productApart(rp, up, un, vp, vn));
     const size_t n = transformLength(un + vn - 1);
     const auto one = [&]<typename F>(F) {
         std::vector<u32> fa;
@@ -398,6 +399,19 @@ void prepareRoots(size_t productLength) {
     F3::roots(n);
 }
 
+namespace {
+constinit std::atomic<size_t> currentMaxLength = kMaxLength;
+}
+
+size_t maxLength() { return currentMaxLength.load(std::memory_order_relaxed); }
+
+MaxLengthForTesting::MaxLengthForTesting(size_t length) : m_previous(maxLength()) {
+    assert(length >= 2 && length <= kMaxLength);
+    currentMaxLength = length;
+}
+
+MaxLengthForTesting::~MaxLengthForTesting() { currentMaxLength = m_previous; }
+
 PreparedFactor::PreparedFactor(std::vector<Limb> limbs, size_t pieceTransforms)
     : m_limbs(std::move(limbs)), m_pieceLength(transformLength(pieceTransforms * m_limbs.size())) {}
 
@@ -405,8 +419,8 @@ void PreparedFactor::multiply(Limb* rp, const Limb* up, size_t un) {
     const size_t vn = m_limbs.size();
     assert(un >= 1 && vn >= 1 && !overlaps(rp, un + vn, up, un));
     const size_t whole = transformLength(un + vn - 1);
-    if (whole <= m_pieceLength || m_pieceLength > kMaxLength) {
-        assert(un + vn - 1 <= kMaxLength);
+    if (whole <= m_pieceLength || m_pieceLength > maxLength()) {
+        assert(un + vn - 1 <= maxLength());
         multiplyOnce(rp, up, un, whole);
         return;
     }

@@ -23,6 +23,22 @@ namespace vantorel::detail::ntt {
 // prime, 119 * 2^23 + 1, has roots of unity of order 2^23).
 inline constexpr size_t kMaxLength = size_t{1} << 23;
 
+// The longest product that the methods above the transforms (product.cpp,
+// PreparedFactor) give one set of them: kMaxLength, unless a test lowers it
+// with a MaxLengthForTesting, so that the paths for longer products run on
+// operands of a few thousand limbs.
+size_t maxLength();
+class MaxLengthForTesting {
+public:
+    explicit MaxLengthForTesting(size_t length);
+    ~MaxLengthForTesting();
+    MaxLengthForTesting(const MaxLengthForTesting&) = delete;
+    MaxLengthForTesting& operator=(const MaxLengthForTesting&) = delete;
+
+private:
+    size_t m_previous;
+};
+
 // The transform length for a product of this many coefficients: the least
 // power of two that holds them.
 inline size_t transformLength(size_t productLength) { return std::bit_ceil(std::max<size_t>(productLength, 2)); }
@@ -39,13 +55,15 @@ void prepareRoots(size_t productLength);
 
 // A factor whose transforms are kept, for multiplying many numbers by it: the
 // power multiplies its running value by the same base once per pass, and a
-// long operand is multiplied by a far shorter one in pieces. A product more
-// than kPieceTransforms times the factor's length is cut into pieces of the
-// longer operand that fill transforms of the least power of two above
-// kPieceTransforms times the factor (three to four times its length, each
-// piece), so that the factor's transforms are made once for all pieces and all
-// passes, and each transform stays short; a shorter product is one set of
-// transforms. The transforms of each length are made on first use.
+// long operand is multiplied by a far shorter one in pieces. The piece length
+// P is the least power of two at or above kPieceTransforms times the factor's
+// length n. A product whose own transform length (transformLength(un + n - 1))
+// is above P, where P is at most kMaxLength, is cut into pieces of P - n + 1
+// limbs of the longer operand (3 to 7 times the factor: 1,112 limbs give
+// pieces of 7,081, 6.37 times), so that the factor's transforms are made once
+// for all pieces and all passes, and each transform stays short; any other
+// product is one set of transforms. The transforms of each length are made on
+// first use and kept until a product needs another length.
 class PreparedFactor {
 public:
     // (pieceTransforms other than kPieceTransforms: for measuring.)
@@ -54,10 +72,10 @@ public:
     // rp[0, un + size) = up * factor. Requires un >= 1; rp overlaps neither.
     // A product of one set of transforms (un + size - 1 <= kPieceTransforms *
     // size, or a factor too long for pieces) requires un + size - 1 <=
-    // kMaxLength.
+    // maxLength().
     void multiply(Limb* rp, const Limb* up, size_t un);
     // Whether multiply takes an operand of un limbs.
-    bool takes(size_t un) const { return un + m_limbs.size() - 1 <= kMaxLength || m_pieceLength <= kMaxLength; }
+    bool takes(size_t un) const { return un + m_limbs.size() - 1 <= maxLength() || m_pieceLength <= maxLength(); }
 
 private:
     // rp[0, un + size) = up * factor with transforms of length n.

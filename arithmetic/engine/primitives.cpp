@@ -1,7 +1,8 @@
 // Internal to the arithmetic: adding, subtracting and comparing whole limb
 // arrays, the one set of these that every routine above the kernels uses
-// (the transforms' pieces, Newton's division). Each looks at the stop flag
-// every kStopInterval limbs.
+// (the transforms' pieces, Newton's division), each looking at the stop flag
+// every kStopInterval limbs; and the rows that long division adds and
+// subtracts, a multiple of one limb at a time.
 #include <algorithm>
 #include <cassert>
 
@@ -9,6 +10,8 @@
 #include "stop.h"
 
 namespace vantorel::detail {
+
+using Wide = std::uint64_t;
 
 void addInto(Limb* rp, [[maybe_unused]] size_t rn, const Limb* up, size_t un) {
     assert(un <= rn && !overlaps(rp, rn, up, un));
@@ -30,7 +33,7 @@ void addInto(Limb* rp, [[maybe_unused]] size_t rn, const Limb* up, size_t un) {
     }
 }
 
-void settle(Limb* rp, size_t n) {
+Limb settleCarrying(Limb* rp, size_t n) {
     Limb carry = 0;
     for (size_t k = 0; k < n; ++k) {
         if (k % kStopInterval == 0)
@@ -40,7 +43,40 @@ void settle(Limb* rp, size_t n) {
         carry = sum >= kBase;
         rp[k] = sum - carry * kBase;
     }
+    return carry;
+}
+
+void settle(Limb* rp, size_t n) {
+    [[maybe_unused]] const Limb carry = settleCarrying(rp, n);
     assert(carry == 0);
+}
+
+// Bounds: up[i] f + rp[i] + carry <= (10^9 - 1)^2 + 2 (10^9 - 1) < 10^18, so
+// the carry stays below 10^9; in subMulByLimb up[i] f + carry < 10^18 and the
+// carry (the high part and a borrow of one) is at most 10^9.
+Limb addMulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
+    assert(f < kBase && !overlaps(rp, n, up, n));
+    Wide carry = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Wide sum = Wide{up[i]} * f + rp[i] + carry;
+        carry = sum / kBase;
+        rp[i] = static_cast<Limb>(sum - carry * kBase);
+    }
+    return static_cast<Limb>(carry);
+}
+
+Limb subMulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
+    assert(f < kBase && !overlaps(rp, n, up, n));
+    Wide carry = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Wide product = Wide{up[i]} * f + carry;
+        const Wide high = product / kBase;
+        const auto low = static_cast<Limb>(product - high * kBase);
+        const Limb borrow = rp[i] < low;
+        rp[i] = rp[i] + borrow * kBase - low;
+        carry = high + borrow;
+    }
+    return static_cast<Limb>(carry);
 }
 
 void subInto(Limb* rp, [[maybe_unused]] size_t rn, const Limb* up, size_t un) {

@@ -28,14 +28,15 @@ void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn
         mulSchoolbook(rp, up, un, vp, vn);
         return;
     }
-    if (un >= kUnbalancedProduct * vn && vn <= ntt::kMaxLength / kPieceTransforms / 2) {
+    const size_t maxLength = ntt::maxLength();
+    if (un >= kUnbalancedProduct * vn && vn <= maxLength / kPieceTransforms / 2) {
         // Far longer than the other: the short one's transforms made once,
         // for pieces of the long one fitted to it.
         ntt::PreparedFactor factor(std::vector<Limb>(vp, vp + vn));
         factor.multiply(rp, up, un);
         return;
     }
-    if (un + vn - 1 <= ntt::kMaxLength) {
+    if (un + vn - 1 <= maxLength) {
         // A product a little longer than a power of two pads its transforms
         // to nearly twice its length. Two products of half that transform
         // length then do less work (2 (n/2) log(n/2) < n log n) in half the
@@ -50,7 +51,7 @@ void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn
         return;
     }
     // Longer than one set of transforms takes.
-    multiplyInPieces(rp, up, un, vp, vn, ntt::kMaxLength / 2);
+    multiplyInPieces(rp, up, un, vp, vn, maxLength / 2);
 }
 
 void multiplyInPieces(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, size_t piece) {
