@@ -51,32 +51,40 @@ void settle(Limb* rp, size_t n) {
     assert(carry == 0);
 }
 
-// Bounds: up[i] f + rp[i] + carry <= (10^9 - 1)^2 + 2 (10^9 - 1) < 10^18, so
-// the carry stays below 10^9; in subMulByLimb up[i] f + carry < 10^18 and the
-// carry (the high part and a borrow of one) is at most 10^9.
+// One step of either: up[i] f + the carry from below < 10^18 + 10^9 splits
+// into the limb taken (or added) and the next carry, at most 10^9 - 1; a
+// borrow (or carry) of 0 or 1 runs beside it. The limb returned is at most
+// 10^9 - 1 (the value's own bound: up f < 10^(9n) (10^9 - 1)).
 Limb addMulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
     assert(f < kBase && !overlaps(rp, n, up, n));
     Wide carry = 0;
+    Limb plus = 0;
     for (size_t i = 0; i < n; ++i) {
-        const Wide sum = Wide{up[i]} * f + rp[i] + carry;
-        carry = sum / kBase;
-        rp[i] = static_cast<Limb>(sum - carry * kBase);
+        const Wide product = Wide{up[i]} * f + carry;
+        carry = product / kBase;
+        const Limb sum = static_cast<Limb>(product - carry * kBase) + rp[i] + plus;  // < 2 * 10^9
+        plus = sum >= kBase;
+        rp[i] = sum - plus * kBase;
     }
-    return static_cast<Limb>(carry);
+    return static_cast<Limb>(carry) + plus;
 }
 
 Limb subMulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
     assert(f < kBase && !overlaps(rp, n, up, n));
     Wide carry = 0;
+    std::int64_t borrow = 0;
     for (size_t i = 0; i < n; ++i) {
         const Wide product = Wide{up[i]} * f + carry;
-        const Wide high = product / kBase;
-        const auto low = static_cast<Limb>(product - high * kBase);
-        const Limb borrow = rp[i] < low;
-        rp[i] = rp[i] + borrow * kBase - low;
-        carry = high + borrow;
+        carry = product / kBase;
+        // Signed, so that the borrow is the sign bit and the correction a
+        // conditional move.
+        std::int64_t limb = std::int64_t{rp[i]} - static_cast<std::int64_t>(product - carry * kBase) - borrow;
+        borrow = limb < 0;
+        if (borrow)
+            limb += kBase;
+        rp[i] = static_cast<Limb>(limb);
     }
-    return static_cast<Limb>(carry);
+    return static_cast<Limb>(carry + static_cast<Wide>(borrow));
 }
 
 void subInto(Limb* rp, [[maybe_unused]] size_t rn, const Limb* up, size_t un) {
