@@ -109,11 +109,11 @@ frmAbout::frmAbout(runtime::Runtime& rt, std::string registryPath, QWidget* owne
 
     label(this, "Label1", QStringLiteral("22. July 1999"), twips.rect(3240, 780, 1725, 225));
     m_blackLabels << label(this, "lblDescription", QString::fromUtf8(kDescription), twips.rect(1050, 1125, 3885, 1170))
-                  << label(this, "lblTitle", QString::fromStdString(m_rt.app().title), twips.rect(1050, 240, 3885, 480));
+                  << label(this, "lblTitle", QString::fromStdString(m_rt.app().title),
+                           twips.rect(1050, 240, 3885, 480));
     line(this, "Line1_1", QRect(twips.toPixels(225), twips.toPixels(2430), twips.toPixels(5450 - 225), 1),
          QColor(128, 128, 128));
-    line(this, "Line1_0", QRect(twips.toPixels(240), twips.toPixels(2445), twips.toPixels(5450 - 240), 2),
-         Qt::white);
+    line(this, "Line1_0", QRect(twips.toPixels(240), twips.toPixels(2445), twips.toPixels(5450 - 240), 2), Qt::white);
     lblVersion = label(this, "lblVersion", QString(), twips.rect(1050, 780, 1965, 225));
     m_blackLabels << label(this, "lblDisclaimer", QString::fromUtf8(kDisclaimer), twips.rect(255, 2505, 3030, 945));
     applyInk();
@@ -149,8 +149,8 @@ void frmAbout::showModal() {
 
 void frmAbout::Form_Load() {
     const runtime::Application& app = m_rt.app();
-    lblVersion->setText(QString::fromStdString("Version " + runtime::writeNumber(static_cast<double>(app.major)) +
-                                               "." + runtime::writeNumber(static_cast<double>(app.minor)) + "." +
+    lblVersion->setText(QString::fromStdString("Version " + runtime::writeNumber(static_cast<double>(app.major)) + "." +
+                                               runtime::writeNumber(static_cast<double>(app.minor)) + "." +
                                                runtime::writeNumber(static_cast<double>(app.revision))));
 }
 

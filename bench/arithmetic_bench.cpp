@@ -115,10 +115,11 @@ void BM_MultiplyShort(benchmark::State& state) {
     const auto v = randomLimbs(vn, 8);
     std::vector<vantorel::detail::Limb> product(un + vn);
     // registers: 0 the column array, 1 AVX-512, 2 AVX2.
-    const auto kernel = state.range(1) == 0 ? vantorel::detail::mulColumns
+    const auto kernel = state.range(1) == 0   ? vantorel::detail::mulColumns
                         : state.range(1) == 1 ? vantorel::detail::mulShortAvx512
                                               : vantorel::detail::mulShortAvx2;
-    if ((state.range(1) == 1 && !vantorel::detail::hasAvx512()) || (state.range(1) == 2 && !vantorel::detail::hasAvx2())) {
+    if ((state.range(1) == 1 && !vantorel::detail::hasAvx512()) ||
+        (state.range(1) == 2 && !vantorel::detail::hasAvx2())) {
         state.SkipWithError("the processor lacks the instructions");
         return;
     }

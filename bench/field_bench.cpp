@@ -91,7 +91,8 @@ double otherProgramReads(qsizetype expected, const std::function<void()>& copy) 
     QElapsedTimer timer;
     timer.start();
     copy();
-    reader.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    reader.start(QStringLiteral("xclip"),
+                 {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
     const bool finished = spinUntil([&] { return reader.state() == QProcess::NotRunning; }, 30'000);
     const double ms = elapsedMs(timer);
     if (!finished)
@@ -107,8 +108,9 @@ void otherProgramOwns(const std::string& text) {
     file.write(text.data(), qint64(text.size()));
     file.flush();
     // xclip goes to the background once it owns the selection.
-    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                             QStringLiteral("xclip -selection clipboard -i < '%1' > /dev/null 2>&1").arg(file.fileName())});
+    QProcess::execute(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("xclip -selection clipboard -i < '%1' > /dev/null 2>&1").arg(file.fileName())});
 }
 
 // One control under test, as the steps reach it.
@@ -185,10 +187,23 @@ Results runSteps(Subject& s, qsizetype n) {
 }
 
 const std::vector<std::string> kRows = {
-    "show a result", "scroll to the middle", "scroll to the end", "Ctrl+Home", "Ctrl+End", "Page Up",
-    "type a digit in the middle", "Backspace", "type a digit at the start", "Delete", "select all",
-    "peak memory growth / text bytes", "copy, read by another program", "paste from another program",
-    "the same, clipboard included", "idle, first 2 s, % of a core", "idle, 11 to 13 s, % of a core",
+    "show a result",
+    "scroll to the middle",
+    "scroll to the end",
+    "Ctrl+Home",
+    "Ctrl+End",
+    "Page Up",
+    "type a digit in the middle",
+    "Backspace",
+    "type a digit at the start",
+    "Delete",
+    "select all",
+    "peak memory growth / text bytes",
+    "copy, read by another program",
+    "paste from another program",
+    "the same, clipboard included",
+    "idle, first 2 s, % of a core",
+    "idle, 11 to 13 s, % of a core",
 };
 
 std::string cell(double value, bool isTime) {

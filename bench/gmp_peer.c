@@ -15,14 +15,21 @@
 
 static char* slurp(const char* path) {
     FILE* file = fopen(path, "rb");
-    if (!file) { perror(path); exit(2); }
+    if (!file) {
+        perror(path);
+        exit(2);
+    }
     fseek(file, 0, SEEK_END);
     long size = ftell(file);
     fseek(file, 0, SEEK_SET);
     char* text = malloc((size_t)size + 1);
-    if (fread(text, 1, (size_t)size, file) != (size_t)size) { perror(path); exit(2); }
+    if (fread(text, 1, (size_t)size, file) != (size_t)size) {
+        perror(path);
+        exit(2);
+    }
     text[size] = 0;
-    while (size > 0 && (text[size - 1] == '\n' || text[size - 1] == '\r')) text[--size] = 0;
+    while (size > 0 && (text[size - 1] == '\n' || text[size - 1] == '\r'))
+        text[--size] = 0;
     fclose(file);
     return text;
 }
@@ -34,7 +41,10 @@ static double now(void) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 4) { fprintf(stderr, "usage: gmp_peer OP A B [DECIMALS]\n"); return 2; }
+    if (argc < 4) {
+        fprintf(stderr, "usage: gmp_peer OP A B [DECIMALS]\n");
+        return 2;
+    }
     mpz_t a, b, r;
     mpz_inits(a, b, r, NULL);
     char* text = slurp(argv[2]);
@@ -45,16 +55,21 @@ int main(int argc, char** argv) {
         long exponent = atol(argv[3]);
         mpz_set(r, a);
         start = now();
-        for (long pass = 1; pass < exponent; ++pass) mpz_mul(r, r, a);
+        for (long pass = 1; pass < exponent; ++pass)
+            mpz_mul(r, r, a);
         stop = now();
     } else {
         text = slurp(argv[3]);
         mpz_set_str(b, text, 10);
         free(text);
         if (strcmp(argv[1], "add") == 0) {
-            start = now(); mpz_add(r, a, b); stop = now();
+            start = now();
+            mpz_add(r, a, b);
+            stop = now();
         } else if (strcmp(argv[1], "mul") == 0) {
-            start = now(); mpz_mul(r, a, b); stop = now();
+            start = now();
+            mpz_mul(r, a, b);
+            stop = now();
         } else {
             unsigned long decimals = strtoul(argv[4], NULL, 10);
             start = now();

@@ -61,32 +61,31 @@ int main(int argc, char** argv) {
     const std::string_view only = argc == 3 && std::strcmp(argv[1], "--only") == 0 ? argv[2] : "";
     // Each row makes its operands before the clock starts.
     const std::vector<Row> rows = {
-        {"add 100,000,000 digits", [] {
+        {"add 100,000,000 digits",
+         [] {
              return [a = digits(100'000'000, 1), b = fraction(digits(100'000'000, 2))]() mutable {
                  AddNumbers(std::move(a), std::move(b));
              };
          }},
-        {"sub 100,000,000 digits", [] {
+        {"sub 100,000,000 digits",
+         [] {
              return [a = digits(100'000'000, 1), b = fraction(digits(100'000'000, 2))]() mutable {
                  SubtractNumbers(std::move(a), std::move(b));
              };
          }},
-        {"mul 10,000,000 x 10,000,000 digits", [] {
-             return [a = digits(10'000'000, 3), b = digits(10'000'000, 4)]() mutable { MultiplyNumbers(a, b); };
-         }},
-        {"mul 100,000,000 x 1,000 digits", [] {
-             return [a = digits(100'000'000, 5), b = digits(1'000, 6)]() mutable { MultiplyNumbers(a, b); };
-         }},
-        {"mul 50,000,000 x 1,000,000 digits", [] {
-             return [a = digits(50'000'000, 5), b = digits(1'000'000, 6)]() mutable { MultiplyNumbers(a, b); };
-         }},
+        {"mul 10,000,000 x 10,000,000 digits",
+         [] { return [a = digits(10'000'000, 3), b = digits(10'000'000, 4)]() mutable { MultiplyNumbers(a, b); }; }},
+        {"mul 100,000,000 x 1,000 digits",
+         [] { return [a = digits(100'000'000, 5), b = digits(1'000, 6)]() mutable { MultiplyNumbers(a, b); }; }},
+        {"mul 50,000,000 x 1,000,000 digits",
+         [] { return [a = digits(50'000'000, 5), b = digits(1'000'000, 6)]() mutable { MultiplyNumbers(a, b); }; }},
         {"div 1 / 7, 100,000,000 decimals", [] { return divide("1", "7", "100000000"); }},
         {"div 1 / (1,500 digits), 10,000,000 decimals", [] { return divide("1", digits(1'500, 7), "10000000"); }},
         {"div 10,000,000 / 5,000,000 digits", [] { return divide(digits(10'000'000, 8), digits(5'000'000, 9), "0"); }},
-        {"div 2,000,000 / 1,000,000, 20,000,000 decimals", [] {
-             return divide(digits(2'000'000, 8), digits(1'000'000, 9), "20000000");
-         }},
-        {"pow: 3 passes of a 1,000,000-digit base", [] {
+        {"div 2,000,000 / 1,000,000, 20,000,000 decimals",
+         [] { return divide(digits(2'000'000, 8), digits(1'000'000, 9), "20000000"); }},
+        {"pow: 3 passes of a 1,000,000-digit base",
+         [] {
              return [base = digits(1'000'000, 11)] {
                  RepeatedProduct power(base);
                  for (int pass = 0; pass < 3; ++pass)
@@ -109,7 +108,8 @@ int main(int argc, char** argv) {
             const StopScope stoppable(&stop);
             run();
         }
-        const double whole = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double whole =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("| %-46s | %8ld | %12.2f | %9.0f |\n", row.name, probe.checks(),
                     double(probe.longestStretch()) / 1e6, whole);
         std::fflush(stdout);

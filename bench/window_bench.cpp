@@ -242,12 +242,14 @@ int main(int argc, char** argv) {
 
     Bench bench(tool, runs);
     std::printf("platform %s, medians of %d runs\n\n", qPrintable(QGuiApplication::platformName()), runs);
-    std::printf("| %-36s | %9s | %9s | %5s | %9s | %-3s |\n", "workload", "window ms", "tool ms", "ratio",
-                "limit ms", "met");
+    std::printf("| %-36s | %9s | %9s | %5s | %9s | %-3s |\n", "workload", "window ms", "tool ms", "ratio", "limit ms",
+                "met");
     std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(11, '-').c_str(),
                 std::string(11, '-').c_str(), std::string(7, '-').c_str(), std::string(11, '-').c_str(),
                 std::string(5, '-').c_str());
-    const auto chosen = [&](const Workload& w) { return std::string_view(w.name).find(only) != std::string_view::npos; };
+    const auto chosen = [&](const Workload& w) {
+        return std::string_view(w.name).find(only) != std::string_view::npos;
+    };
     for (const Workload& w : workloads) {
         if (chosen(w))
             bench.row(w);

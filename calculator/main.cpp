@@ -93,11 +93,16 @@ struct QtOption {
     bool value;
 };
 constexpr QtOption kQtOptions[] = {
-    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"style", true},
-    {"stylesheet", true}, {"session", true}, {"display", true}, {"name", true}, {"title", true},
-    {"geometry", true}, {"reverse", false}, {"widgetcount", false}, {"sync", false},
-    {"nograb", false}, {"dograb", false}, {"qmljsdebugger", true},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"style", true},
+    {"stylesheet", true},      {"session", true},
+    {"display", true},         {"name", true},
+    {"title", true},           {"geometry", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"sync", false},           {"nograb", false},
+    {"dograb", false},         {"qmljsdebugger", true},
 };
 
 // The first argument that is not one of Qt's options (with its value, given

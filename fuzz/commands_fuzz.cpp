@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (ok && op < 3) {
         std::string x = a;
         std::string y = b;
-        expected = op == 0 ? reference::AddNumbers(x, y)
+        expected = op == 0   ? reference::AddNumbers(x, y)
                    : op == 1 ? reference::SubtractNumbers(x, y)
                              : reference::MultiplyNumbers(x, y);
     } else if (ok && op == 3) {
@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
                    b.size() - b.find_first_not_of('0') > 10) {
             return 0;  // the 32-bit range test on long texts is left to the unit tests
         } else if (std::strtoull(b.c_str(), nullptr, 10) > 2147483647ULL) {
-            messages.push_back("This value is much too big for the power function.\rThink first, what you wanted to do");
+            messages.push_back(
+                "This value is much too big for the power function.\rThink first, what you wanted to do");
         } else if (b.size() > 4) {
             messages.push_back("Do not enter numbers longer than 4 digits it would give a too long nummber");
         } else {
@@ -143,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         commands.runOperation(static_cast<Operation>(op));
 
     if (surface.m_result != expected)
-        mismatch("result", op, a, b, answer, surface.m_result.value_or("(unchanged)"), expected.value_or("(unchanged)"));
+        mismatch("result", op, a, b, answer, surface.m_result.value_or("(unchanged)"),
+                 expected.value_or("(unchanged)"));
     if (rt.prompts() != messages) {
         std::string got;
         std::string want;

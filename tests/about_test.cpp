@@ -66,8 +66,10 @@ TEST_F(About, TextsAndLayout) {
     EXPECT_EQ(about.findChild<QLabel*>("lblVersion")->text(), "Version 1.0.0");
     EXPECT_EQ(about.findChild<QLabel*>("Label1")->text(), "22. July 1999");
     EXPECT_EQ(about.findChild<QLabel*>("lblTitle")->text(), "Vantorel");
-    EXPECT_TRUE(about.findChild<QLabel*>("lblDescription")->text().startsWith("Calculates very large numbers exactly. "));
-    EXPECT_TRUE(about.findChild<QLabel*>("lblDisclaimer")->text().startsWith("Warning: This Software is absolutely free! "));
+    EXPECT_TRUE(
+        about.findChild<QLabel*>("lblDescription")->text().startsWith("Calculates very large numbers exactly. "));
+    EXPECT_TRUE(
+        about.findChild<QLabel*>("lblDisclaimer")->text().startsWith("Warning: This Software is absolutely free! "));
     EXPECT_EQ(about.findChild<QPushButton*>("cmdSysInfo")->text(), "&System Info...");
     EXPECT_TRUE(about.findChild<QPushButton*>("cmdOK")->isDefault());
     // Black on the light dialog (on a dark one the palette's text colour: styles_test).
@@ -102,7 +104,8 @@ TEST_F(About, EnterAndEscCloseItFocusStartsOnOk) {
 // Enter on the focused "System Info..." button presses it, as Space does: the
 // program starts and the dialog stays open.
 TEST_F(About, EnterOnTheSystemInfoButtonStartsIt) {
-    registry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n\"PATH\"=\"" + escaped(recorder) + "\"\n");
+    registry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n\"PATH\"=\"" + escaped(recorder) +
+             "\"\n");
     frmAbout about(rt, registryPath, nullptr);
     bool stillOpen = false;
     QTimer::singleShot(0, [&] {
@@ -147,9 +150,11 @@ TEST_F(About, SystemInfoSearch) {
     };
     const Case cases[] = {
         {"first key", first + "\"PATH\"=\"" + escaped(recorder) + "\"\n", true},
-        {"first key wins", first + "\"PATH\"=\"" + escaped(recorder) + "\"\n" + second + "\"MSINFO\"=\"/nowhere\"\n", true},
+        {"first key wins", first + "\"PATH\"=\"" + escaped(recorder) + "\"\n" + second + "\"MSINFO\"=\"/nowhere\"\n",
+         true},
         {"second key", secondGood, true},
-        {"second key, no program in the folder", second + "\"MSINFO\"=\"" + escaped(dir.filePath("empty")) + "\"\n", false},
+        {"second key, no program in the folder", second + "\"MSINFO\"=\"" + escaped(dir.filePath("empty")) + "\"\n",
+         false},
         {"neither key", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\n\"PATH\"=\"x\"\n", false},
         {"no file at all", "", false},
         // A value without data ends the search at once: the second key is not tried.
@@ -187,12 +192,17 @@ TEST_F(About, GetKeyValueReadsTextsAndNumbers) {
         std::string keyVal;
     };
     const Case cases[] = {
-        {"Fits", -1, std::string(1023, 'x')}, {"Over", 0, ""},      {"Quoted", -1, "a \"b\" c:\\d"},
-        {"Number", -1, "266"},                {"Bytes", -1, "kept"}, {"Missing", 0, ""},
+        {"Fits", -1, std::string(1023, 'x')},
+        {"Over", 0, ""},
+        {"Quoted", -1, "a \"b\" c:\\d"},
+        {"Number", -1, "266"},
+        {"Bytes", -1, "kept"},
+        {"Missing", 0, ""},
     };
     for (const Case& c : cases) {
         std::string keyVal = "kept";
-        EXPECT_EQ(about.GetKeyValue(registry::Root::LocalMachine, "SOFTWARE\\Test", c.value, keyVal), c.found) << c.value;
+        EXPECT_EQ(about.GetKeyValue(registry::Root::LocalMachine, "SOFTWARE\\Test", c.value, keyVal), c.found)
+            << c.value;
         EXPECT_EQ(keyVal, c.keyVal) << c.value;
     }
     std::string keyVal = "kept";

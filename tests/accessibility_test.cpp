@@ -182,12 +182,13 @@ TEST_F(Accessibility, ALongNumberIsReadInRanges) {
 // neighbours, each holds its text, and the attribute run covers the offset (a
 // reader reads a field run by run: an empty run lost the last character).
 TEST_F(Accessibility, EveryUnitIsAnsweredAtEveryOffset) {
-    const QAccessible::TextBoundaryType boundaries[] = {QAccessible::CharBoundary, QAccessible::WordBoundary,
+    const QAccessible::TextBoundaryType boundaries[] = {QAccessible::CharBoundary,     QAccessible::WordBoundary,
                                                         QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
-                                                        QAccessible::LineBoundary, QAccessible::NoBoundary};
+                                                        QAccessible::LineBoundary,     QAccessible::NoBoundary};
     BigTextEdit* result = field("result");
     QAccessibleTextInterface* text = of(result)->textInterface();
-    for (const char* value : {"Result", "12352.5", "", "1. 2\n\n34 5", "7777777777777777777777777777777777777777777777777777777777777777777777"}) {
+    for (const char* value : {"Result", "12352.5", "", "1. 2\n\n34 5",
+                              "7777777777777777777777777777777777777777777777777777777777777777777777"}) {
         result->setPlainText(QString::fromUtf8(value));
         const int count = text->characterCount();
         for (int offset = 0; offset <= count; ++offset) {
@@ -237,8 +238,8 @@ TEST_F(Accessibility, ChangesAndCaretMovesAreAnnounced) {
     zahl2->setSelection(0, 2);
     zahl2->insertText(QStringLiteral("9"));
     QAccessible::installUpdateHandler(previous);
-    const std::vector<std::string> expected = {"value", "caret 0", "caret 1", "caret 2",
-                                               "removed 25", "inserted 9", "value", "caret 1"};
+    const std::vector<std::string> expected = {"value",      "caret 0",    "caret 1", "caret 2",
+                                               "removed 25", "inserted 9", "value",   "caret 1"};
     EXPECT_EQ(events, expected);
 }
 

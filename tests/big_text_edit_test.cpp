@@ -77,22 +77,37 @@ struct KeyCase {
 // of real key events, and a page of the viewport's height.
 const KeyCase kKeyCases[] = {
     {"TypeAtStart", {type("x")}, "x123\n4567\n89", kSelectionNone, 1},
-    {"KeypadEnterSplitsTheLine", {press(Qt::Key_Right), press(Qt::Key_Enter, Qt::KeypadModifier)},
-     "1\n23\n4567\n89", kSelectionNone, 2},
+    {"KeypadEnterSplitsTheLine",
+     {press(Qt::Key_Right), press(Qt::Key_Enter, Qt::KeypadModifier)},
+     "1\n23\n4567\n89",
+     kSelectionNone,
+     2},
     {"ShiftDownExtends", {press(Qt::Key_Down, Qt::ShiftModifier)}, "123\n4567\n89", 0, 4},
-    {"CtrlShiftRightSelectsAWord", {press(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier)}, "123\n4567\n89", 0, 4},
+    {"CtrlShiftRightSelectsAWord",
+     {press(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier)},
+     "123\n4567\n89",
+     0,
+     4},
     {"CtrlASelectsAll", {press(Qt::Key_A, Qt::ControlModifier)}, "123\n4567\n89", 0, 11},
     {"CtrlAThenTypeReplacesAll", {press(Qt::Key_A, Qt::ControlModifier), type("5")}, "5", kSelectionNone, 1},
     {"PageDownReachesLastRow", {press(Qt::Key_PageDown)}, "123\n4567\n89", kSelectionNone, 9},
-    {"PageUpKeepsColumn", {press(Qt::Key_End, Qt::ControlModifier), press(Qt::Key_PageUp)},
-     "123\n4567\n89", kSelectionNone, 2},
+    {"PageUpKeepsColumn",
+     {press(Qt::Key_End, Qt::ControlModifier), press(Qt::Key_PageUp)},
+     "123\n4567\n89",
+     kSelectionNone,
+     2},
     {"CtrlZUndoesTyping", {type("abc"), press(Qt::Key_Z, Qt::ControlModifier)}, "123\n4567\n89", kSelectionNone, 0},
-    {"CtrlYRedoes", {type("ab"), press(Qt::Key_Z, Qt::ControlModifier), press(Qt::Key_Y, Qt::ControlModifier)},
-     "ab123\n4567\n89", kSelectionNone, 2},
+    {"CtrlYRedoes",
+     {type("ab"), press(Qt::Key_Z, Qt::ControlModifier), press(Qt::Key_Y, Qt::ControlModifier)},
+     "ab123\n4567\n89",
+     kSelectionNone,
+     2},
     {"ClipboardKeysLeftToTheWindow",
-     {press(Qt::Key_A, Qt::ControlModifier), press(Qt::Key_X, Qt::ControlModifier), press(Qt::Key_V, Qt::ControlModifier),
-      press(Qt::Key_C, Qt::ControlModifier)},
-     "123\n4567\n89", 0, 11},
+     {press(Qt::Key_A, Qt::ControlModifier), press(Qt::Key_X, Qt::ControlModifier),
+      press(Qt::Key_V, Qt::ControlModifier), press(Qt::Key_C, Qt::ControlModifier)},
+     "123\n4567\n89",
+     0,
+     11},
 };
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
@@ -252,8 +267,8 @@ TEST(BigTextEdit, WrapsDigitsAtTheViewportWidth) {
     QTest::keyClick(field.get(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(field.get(), Qt::Key_Home);
     EXPECT_EQ(field->cursorPosition() % perRow, 0);
-    EXPECT_EQ(field->toPlainText(), QString(perRow, QLatin1Char('5')) + QLatin1Char('7') +
-                                        QString(n - perRow, QLatin1Char('5')));
+    EXPECT_EQ(field->toPlainText(),
+              QString(perRow, QLatin1Char('5')) + QLatin1Char('7') + QString(n - perRow, QLatin1Char('5')));
 
     // A narrower field has more rows, and no row is lost for the text.
     field->resize(120, 200);

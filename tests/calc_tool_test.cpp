@@ -80,18 +80,26 @@ TEST_F(CalcTool, PrintsTheResultAndTheMessagesWithTheirStatus) {
         {{"sub", "3", "5"}, 0, "\n", ""},
         {{"mul", "1.5", "2"}, 0, "3.\n", ""},
         {{"add", "", "5"}, 1, "", "message: Error: Insert values in Field1 and Field2\n"},
-        {{"add", "", ""}, 1, "",
+        {{"add", "", ""},
+         1,
+         "",
          "message: Error: Insert values in Field1 and Field2\nmessage: Error: Insert values in Field1 and Field2\n"},
         {{"add", "abc", "1"}, 1, "", "message: Error: Numbers have to be like this: 12345.789\n"},
         {{"div", "1", "0"}, 1, "\n", "message: Error: Division by zero is not defined\n"},
         {{"div", "1", "0", "2"}, 1, "\n", "message: Error: Division by zero is not defined\n"},
-        {{"div", "1", "3", "99999999999"}, 1, "\n",
+        {{"div", "1", "3", "99999999999"},
+         1,
+         "\n",
          "message: Error: Give in a number like 50 for fifty decimals after the point!\n"},
         {{"pow", "2", "2.0"}, 1, "", "message: For the Power Function are no decimals allowed\n"},
-        {{"pow", "2", "10000"}, 1, "",
+        {{"pow", "2", "10000"},
+         1,
+         "",
          "message: Do not enter numbers longer than 4 digits it would give a too long nummber\n"},
         // The message box breaks this one at a CR; a terminal gets an LF.
-        {{"pow", "2", "99999999999"}, 1, "",
+        {{"pow", "2", "99999999999"},
+         1,
+         "",
          "message: This value is much too big for the power function.\nThink first, what you wanted to do\n"},
     };
     for (const Case& c : cases) {
@@ -128,10 +136,14 @@ TEST_F(CalcTool, TakesOneFinalLineEndOffAFileOrStandardInput) {
         {"LF", "123\n", 0, "124\n", ""},
         {"CR LF", "123\r\n", 0, "124\n", ""},
         {"the tool's own output", "0.5\n", 0, "1.5\n", ""},
-        {"two LFs", "123\n\n", 1, "", ") holds a line end (LF) at byte 4; only one LF or CR LF at the very end is left out\n"},
-        {"two CR LFs", "123\r\n\r\n", 1, "", ") holds a line end (CR LF) at byte 4; only one LF or CR LF at the very end is left out\n"},
-        {"a lone CR", "123\r", 1, "", ") holds a line end (CR) at byte 4; only one LF or CR LF at the very end is left out\n"},
-        {"two lines", "1\n23\n", 1, "", ") holds a line end (LF) at byte 2; only one LF or CR LF at the very end is left out\n"},
+        {"two LFs", "123\n\n", 1, "",
+         ") holds a line end (LF) at byte 4; only one LF or CR LF at the very end is left out\n"},
+        {"two CR LFs", "123\r\n\r\n", 1, "",
+         ") holds a line end (CR LF) at byte 4; only one LF or CR LF at the very end is left out\n"},
+        {"a lone CR", "123\r", 1, "",
+         ") holds a line end (CR) at byte 4; only one LF or CR LF at the very end is left out\n"},
+        {"two lines", "1\n23\n", 1, "",
+         ") holds a line end (LF) at byte 2; only one LF or CR LF at the very end is left out\n"},
     };
     const std::string stdinPath = file("stdin", "");
     for (const Case& c : cases) {
@@ -144,7 +156,8 @@ TEST_F(CalcTool, TakesOneFinalLineEndOffAFileOrStandardInput) {
             const Outcome r = run({"add", way.argument, "1"}, way.prefix);
             EXPECT_EQ(r.status, c.status) << c.name << " from " << way.source;
             EXPECT_EQ(r.out, c.out) << c.name << " from " << way.source;
-            const std::string err = c.note.empty() ? "" : refused + "vantorel-calc: note: Field1 (" + way.source + c.note;
+            const std::string err = c.note.empty() ? ""
+                                                   : refused + "vantorel-calc: note: Field1 (" + way.source + c.note;
             EXPECT_EQ(r.err, err) << c.name << " from " << way.source;
         }
     }
@@ -187,7 +200,8 @@ TEST_F(CalcTool, SaysWhenTheResultCannotBeWritten) {
     };
     const Case cases[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
     for (const Case& c : cases) {
-        const std::string command = quoted(VANTOREL_CALC) + " add 2 3 " + c.redirection + " 2>" + quoted((m_dir / "err").string());
+        const std::string command = quoted(VANTOREL_CALC) + " add 2 3 " + c.redirection + " 2>" +
+                                    quoted((m_dir / "err").string());
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.redirection;
         EXPECT_EQ(slurp(m_dir / "err"), "vantorel-calc: cannot write the result: " + c.err + "\n") << c.redirection;

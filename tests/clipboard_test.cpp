@@ -25,7 +25,8 @@ namespace {
 // that the window can answer it.
 QByteArray readClipboard() {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     QElapsedTimer timer;
     timer.start();
     QByteArray read;
@@ -42,8 +43,8 @@ QByteArray readClipboard() {
 // moment after the command has returned: the window waits until it has lost
 // the clipboard, and until the clipboard reads "previous".
 bool anotherProgramOwnsTheClipboard() {
-    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                             QStringLiteral("printf previous | xclip -selection clipboard -i")});
+    QProcess::execute(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), QStringLiteral("printf previous | xclip -selection clipboard -i")});
     return QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 10'000) &&
            QTest::qWaitFor([] { return readClipboard() == "previous"; }, 10'000);
 }

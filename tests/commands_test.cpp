@@ -49,8 +49,7 @@ public:
         ScriptedRuntime::msgBox(prompt, style, title);
         m_log.push_back("message " + prompt);
     }
-    std::string inputBox(const std::string& prompt, const std::string& title,
-                         const std::string& defaultText) override {
+    std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override {
         m_log.push_back("input " + prompt);
         return ScriptedRuntime::inputBox(prompt, title, defaultText);
     }
@@ -158,8 +157,8 @@ TEST_F(CommandsTest, PowerResults) {
         std::string base, exponent, result;
     };
     const Case cases[] = {
-        {"1.5", "2", "2.25"}, {"0", "2", ""},      {"0", "1", "0"},  {"007.50", "1", "007.50"},
-        {"3", "0", "3"},      {"2", "0001", "2"},  {".5", "3", ".125"}, {"10", "20", "100000000000000000000"},
+        {"1.5", "2", "2.25"}, {"0", "2", ""},     {"0", "1", "0"},     {"007.50", "1", "007.50"},
+        {"3", "0", "3"},      {"2", "0001", "2"}, {".5", "3", ".125"}, {"10", "20", "100000000000000000000"},
     };
     for (const Case& c : cases) {
         fields(c.base, c.exponent);
@@ -184,10 +183,12 @@ TEST_F(CommandsTest, PowerRefusesExponentsInTheirOrder) {
         {"2", "2147483648", {"message " + tooBig}},
         {"2", std::string(400, '9'), {"message " + tooBig}},
         // Field1 is checked before Field2 here.
-        {"", "", {"message Error: Insert values in Field1 and Field2",
-                  "message Error: Insert values in Field1 and Field2"}},
-        {"a", "1.2.3", {"message Error: Numbers have to be like this: 12345.789",
-                        "message Error: Decimals have only one '.'"}},
+        {"",
+         "",
+         {"message Error: Insert values in Field1 and Field2", "message Error: Insert values in Field1 and Field2"}},
+        {"a",
+         "1.2.3",
+         {"message Error: Numbers have to be like this: 12345.789", "message Error: Decimals have only one '.'"}},
     };
     for (const Case& c : cases) {
         log.clear();
@@ -269,8 +270,9 @@ TEST(Stopping, AnOperationKeepsTheResultAndEndsCanceled) {
         commands.runOperation(c.operation);
         // Stopped before the arithmetic (in the operands' checks): the
         // division asks for no decimals.
-        const Log expected = {"image hidden", "pointer 11", "status calculating",
-                              "message Operation canceled by the user", "pointer 0", "status Canceled"};
+        const Log expected = {"image hidden",       "pointer 11",
+                              "status calculating", "message Operation canceled by the user",
+                              "pointer 0",          "status Canceled"};
         EXPECT_EQ(log, expected) << c.name;
         EXPECT_EQ(surface.m_result, "Result") << c.name;
     }

@@ -62,10 +62,8 @@ inline std::string Guarded(const std::function<std::string()>& routine) {
 // (by total operand length) and the first few for the report.
 class Mismatches {
 public:
-    void add(const std::string& call, const std::string& got, const std::string& expected,
-             std::size_t size) {
-        const std::string line =
-            call + "\n    gave     " + Quote(got) + "\n    expected " + Quote(expected);
+    void add(const std::string& call, const std::string& got, const std::string& expected, std::size_t size) {
+        const std::string line = call + "\n    gave     " + Quote(got) + "\n    expected " + Quote(expected);
         if (m_count < kListed)
             m_first += line + "\n";
         if (m_count == 0 || size < m_shortestSize) {
@@ -76,8 +74,8 @@ public:
     }
     int count() const { return m_count; }
     std::string report() const {
-        return "seed " + std::to_string(Seed()) + ", " + std::to_string(m_count) +
-               " cases disagree.\nShortest:\n" + m_shortest + "\nFirst ones:\n" + m_first;
+        return "seed " + std::to_string(Seed()) + ", " + std::to_string(m_count) + " cases disagree.\nShortest:\n" +
+               m_shortest + "\nFirst ones:\n" + m_first;
     }
 
 private:
@@ -237,9 +235,7 @@ void CheckPasses(const std::string& base, int passes, Product product, Mismatche
     }
 }
 
-inline bool IsZero(std::string_view numberText) {
-    return numberText.find_first_not_of("0.") == std::string_view::npos;
-}
+inline bool IsZero(std::string_view numberText) { return numberText.find_first_not_of("0.") == std::string_view::npos; }
 
 // --- The reference itself, on rows worked out by hand -------------------------
 

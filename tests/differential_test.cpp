@@ -44,8 +44,7 @@ public:
                     static_cast<unsigned long long>(Seed()));
     }
 };
-[[maybe_unused]] ::testing::Environment* const kSeedBanner =
-    ::testing::AddGlobalTestEnvironment(new SeedBanner);
+[[maybe_unused]] ::testing::Environment* const kSeedBanner = ::testing::AddGlobalTestEnvironment(new SeedBanner);
 
 TEST(Differential, StripPointAndPlacePoint) {
     Operands random(Seed());
@@ -57,8 +56,7 @@ TEST(Differential, StripPointAndPlacePoint) {
         for (int k = random.below(4); k > 0; --k)
             text.insert(text.begin() + random.below(static_cast<int>(text.size()) + 1), '.');
         if (random.oneIn(10))
-            text.insert(text.begin() + random.below(static_cast<int>(text.size()) + 1),
-                        random.pick(kOthers));
+            text.insert(text.begin() + random.below(static_cast<int>(text.size()) + 1), random.pick(kOthers));
         std::string productText = text;
         std::string referenceText = text;
         const std::int32_t count = StripPoint(productText);
@@ -70,16 +68,14 @@ TEST(Differential, StripPointAndPlacePoint) {
         // PlacePoint with counts below, at and beyond the length.
         std::string digits = random.digits(random.length());
         if (random.oneIn(20))
-            digits.insert(digits.begin() + random.below(static_cast<int>(digits.size()) + 1),
-                          random.pick(kOthers));
+            digits.insert(digits.begin() + random.below(static_cast<int>(digits.size()) + 1), random.pick(kOthers));
         const int size = static_cast<int>(digits.size());
-        const std::int32_t n =
-            random.oneIn(4) ? 0 : random.below(size + 4) + (random.oneIn(8) ? 20 : 0);
+        const std::int32_t n = random.oneIn(4) ? 0 : random.below(size + 4) + (random.oneIn(8) ? 20 : 0);
         const std::string placed = Guarded([&] { return PlacePoint(digits, n); });
         const std::string expected = ref::PlacePoint(digits, n);
         if (placed != expected)
-            mismatches.add("PlacePoint(" + Quote(digits) + ", " + std::to_string(n) + ")", placed,
-                           expected, digits.size());
+            mismatches.add("PlacePoint(" + Quote(digits) + ", " + std::to_string(n) + ")", placed, expected,
+                           digits.size());
     }
     EXPECT_EQ(mismatches.count(), 0) << mismatches.report();
 }
@@ -146,9 +142,8 @@ TEST(Differential, MultiplyNumbers) {
         const std::string expected = ref::MultiplyNumbers(referenceA, referenceB);
         // The operands come back without their points.
         if (product != expected || productA != referenceA || productB != referenceB)
-            mismatches.add(
-                Call("MultiplyNumbers", a, b), product + " leaving " + productA + ", " + productB,
-                expected + " leaving " + referenceA + ", " + referenceB, a.size() + b.size());
+            mismatches.add(Call("MultiplyNumbers", a, b), product + " leaving " + productA + ", " + productB,
+                           expected + " leaving " + referenceA + ", " + referenceB, a.size() + b.size());
     }
     EXPECT_EQ(mismatches.count(), 0) << mismatches.report();
 }
@@ -176,9 +171,8 @@ TEST(Differential, PowerPasses) {
             base.insert(0, static_cast<size_t>(random.below(4)), '0');
         return base;
     };
-    const std::vector<std::string> shapes = {"2",   "1.5", "2.50",  "007.50", "0",      "0.0",
-                                             ".",   "10",  "5.",    ".25",    "1.3",    "1.000",
-                                             "100.00", "2.0", "0.0500", "1200", "120.500"};
+    const std::vector<std::string> shapes = {"2",   "1.5", "2.50",  "007.50", "0",   "0.0",    ".",    "10",     "5.",
+                                             ".25", "1.3", "1.000", "100.00", "2.0", "0.0500", "1200", "120.500"};
     for (size_t round = 0; round < shapes.size() + 2000; ++round) {
         const std::string base = round < shapes.size() ? shapes[round] : randomBase();
         CheckPasses<RepeatedProduct>(base, 1 + random.below(10), ref::MultiplyNumbers, mismatches);
@@ -191,12 +185,10 @@ TEST(Differential, DivideNumbers) {
     Mismatches mismatches;
     // Answers to the input box (9 and 18 shift the dividend by whole limbs);
     // nullptr cancels it.
-    const char* const kAnswers[] = {"2",   "3",  "7",   "9",         "18",   "2.5",  "3.5",
-                                    "4.5", "0",  "-1",  "",          "abc",  " 1 0", "1",
-                                    "12",  "25", "1e1", "2.0000001", nullptr};
+    const char* const kAnswers[] = {"2", "3",   "7",    "9", "18", "2.5", "3.5", "4.5",       "0",    "-1",
+                                    "",  "abc", " 1 0", "1", "12", "25",  "1e1", "2.0000001", nullptr};
     // Divisor lengths on both sides of the one-limb and one-word divisors.
-    const int kDivisorLengths[] = {1,  2,  3,  8,  9,  10, 11, 16, 17, 18,
-                                   19, 20, 26, 27, 28, 36, 37, 45, 80};
+    const int kDivisorLengths[] = {1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 20, 26, 27, 28, 36, 37, 45, 80};
     for (int round = 0; round < 10000; ++round) {
         std::string dividend;
         std::string divisor;
@@ -229,8 +221,7 @@ TEST(Differential, DivideNumbers) {
             if (dividend.empty())
                 dividend = "0";
             if (random.oneIn(2)) {
-                const int decimals =
-                    random.below(static_cast<int>(std::min(dividend.size(), divisor.size())) + 1);
+                const int decimals = random.below(static_cast<int>(std::min(dividend.size(), divisor.size())) + 1);
                 dividend.insert(dividend.end() - decimals, '.');
                 divisor.insert(divisor.end() - decimals, '.');
             }
@@ -241,8 +232,7 @@ TEST(Differential, DivideNumbers) {
             } else {
                 divisor = random.digits(random.pick(kDivisorLengths));
                 if (random.oneIn(3))
-                    divisor.insert(
-                        divisor.begin() + random.below(static_cast<int>(divisor.size()) + 1), '.');
+                    divisor.insert(divisor.begin() + random.below(static_cast<int>(divisor.size()) + 1), '.');
             }
         }
         if (divisor.empty() || IsZero(divisor))
@@ -255,8 +245,7 @@ TEST(Differential, DivideNumbers) {
         else
             rt.cancelNext();
         const std::string quotient = Guarded([&] { return DivideNumbers(dividend, divisor, rt); });
-        const std::string expected =
-            ref::DivideNumbers(dividend, divisor, ref::ReadNumber(answer ? answer : ""));
+        const std::string expected = ref::DivideNumbers(dividend, divisor, ref::ReadNumber(answer ? answer : ""));
 
         const std::string call = Call("DivideNumbers", dividend, divisor) + " answering " +
                                  (answer ? Quote(answer) : "Cancel");
@@ -280,9 +269,7 @@ TEST(Differential, CheckNumber) {
     const char kOthers[] = {'-',  '+',  ' ',  ',',    '/',    ':',    'e',    'E',    'a',
                             '\t', '\n', '\0', '\x7f', '\xA0', '\xB2', '\xC3', '\xD9', '\xFF'};
     for (int round = 0; round < 50000; ++round) {
-        const int length = random.oneIn(10)   ? 0
-                           : random.oneIn(10) ? random.below(200)
-                                              : random.below(12);
+        const int length = random.oneIn(10) ? 0 : random.oneIn(10) ? random.below(200) : random.below(12);
         std::string text;
         for (int k = 0; k < length; ++k) {
             const int kind = random.below(100);
@@ -294,8 +281,7 @@ TEST(Differential, CheckNumber) {
         const std::string expected = ref::CheckNumber(text, expectedMessages);
         bool plainBoxes = true;
         for (const auto& message : rt.messages())
-            plainBoxes = plainBoxes && message.style == runtime::kStyleOkOnly &&
-                         message.title == rt.app().title;
+            plainBoxes = plainBoxes && message.style == runtime::kStyleOkOnly && message.title == rt.app().title;
         if (result != expected || rt.prompts() != expectedMessages || !plainBoxes) {
             std::string shown;
             for (const auto& prompt : rt.prompts())
@@ -303,8 +289,7 @@ TEST(Differential, CheckNumber) {
             std::string wanted;
             for (const auto& prompt : expectedMessages)
                 wanted += " | " + prompt;
-            mismatches.add(Call("CheckNumber", text), result + shown, expected + wanted,
-                           text.size());
+            mismatches.add(Call("CheckNumber", text), result + shown, expected + wanted, text.size());
         }
     }
     EXPECT_EQ(mismatches.count(), 0) << mismatches.report();

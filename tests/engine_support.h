@@ -19,9 +19,15 @@ inline std::vector<Limb> limbs(size_t n, Shape shape, std::mt19937_64& random) {
     std::vector<Limb> result(n);
     for (Limb& limb : result) {
         switch (shape) {
-        case Shape::Random: limb = static_cast<Limb>(random() % kBase); break;
-        case Shape::Nines: limb = kBase - 1; break;
-        case Shape::Sparse: limb = random() % 4 == 0 ? static_cast<Limb>(random() % kBase) : 0; break;
+        case Shape::Random:
+            limb = static_cast<Limb>(random() % kBase);
+            break;
+        case Shape::Nines:
+            limb = kBase - 1;
+            break;
+        case Shape::Sparse:
+            limb = random() % 4 == 0 ? static_cast<Limb>(random() % kBase) : 0;
+            break;
         }
     }
     if (!result.empty() && result.back() == 0)

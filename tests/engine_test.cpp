@@ -156,7 +156,7 @@ TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
                 const bool full = shape == 1;
                 std::vector<Limb> u(n);
                 for (size_t i = 0; i < n; ++i)
-                    u[i] = full        ? ~Limb{0} - static_cast<Limb>(random() % 3)
+                    u[i] = full         ? ~Limb{0} - static_cast<Limb>(random() % 3)
                            : shape == 0 ? static_cast<Limb>(random() % kBase)
                            : i % 2      ? 0
                                         : static_cast<Limb>(random() % 1000);
@@ -327,7 +327,8 @@ TEST(Conversions, DigitsTimesAPowerOfTen) {
 // place, must read as 0 as it does one at a time.
 TEST(Conversions, NineDigitsAtOnce) {
     std::mt19937_64 random(17);
-    std::vector<Limb> values = {0, 1, 9, 10, 99, 100, 9999, 10000, 99999999, 100000000, 123456789, 909090909, kBase - 1};
+    std::vector<Limb> values = {0,     1,        9,         10,        99,        100,      9999,
+                                10000, 99999999, 100000000, 123456789, 909090909, kBase - 1};
     for (int k = 0; k < 2000; ++k)
         values.push_back(static_cast<Limb>(random() % kBase));
     for (const Limb value : values) {

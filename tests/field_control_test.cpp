@@ -28,13 +28,20 @@ constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModi
 bool standardKey(QKeyCombination key, QKeySequence::StandardKey standard) {
     const auto is = [key](Qt::KeyboardModifiers modifiers, Qt::Key k) { return key == QKeyCombination(modifiers, k); };
     switch (standard) {
-    case QKeySequence::SelectAll: return is(kCtrl, Key_A);
-    case QKeySequence::Undo: return is(kCtrl, Key_Z);
-    case QKeySequence::Redo: return is(kCtrl, Key_Y) || is(kCtrlShift, Key_Z);
-    case QKeySequence::Cut: return is(kCtrl, Key_X) || is(kShift, Key_Delete);
-    case QKeySequence::Copy: return is(kCtrl, Key_C) || is(kCtrl, Key_Insert);
-    case QKeySequence::Paste: return is(kCtrl, Key_V) || is(kShift, Key_Insert);
-    default: return false;
+    case QKeySequence::SelectAll:
+        return is(kCtrl, Key_A);
+    case QKeySequence::Undo:
+        return is(kCtrl, Key_Z);
+    case QKeySequence::Redo:
+        return is(kCtrl, Key_Y) || is(kCtrlShift, Key_Z);
+    case QKeySequence::Cut:
+        return is(kCtrl, Key_X) || is(kShift, Key_Delete);
+    case QKeySequence::Copy:
+        return is(kCtrl, Key_C) || is(kCtrl, Key_Insert);
+    case QKeySequence::Paste:
+        return is(kCtrl, Key_V) || is(kShift, Key_Insert);
+    default:
+        return false;
     }
 }
 
@@ -89,18 +96,24 @@ Qt::Key keyOf(QChar c) { return c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode
 FieldControl::Outcome play(FieldControl& control, const Step& step) {
     const QString text = QString::fromUtf8(step.text);
     switch (step.kind) {
-    case Step::Key: return control.key(step.key, step.modifiers, text);
+    case Step::Key:
+        return control.key(step.key, step.modifiers, text);
     case Step::Type: {
         FieldControl::Outcome last;
         for (const QChar c : text)
             last = control.key(keyOf(c), Qt::NoModifier, QString(c));
         return last;
     }
-    case Step::Go: return control.move(step.move, step.extend);
-    case Step::Click: return control.placeCaret(step.at, step.atRowEnd, step.extend);
-    case Step::DoubleClick: return control.selectWordAt(step.at);
-    case Step::Insert: return control.insert(text);
-    case Step::Undo: return control.undo();
+    case Step::Go:
+        return control.move(step.move, step.extend);
+    case Step::Click:
+        return control.placeCaret(step.at, step.atRowEnd, step.extend);
+    case Step::DoubleClick:
+        return control.selectWordAt(step.at);
+    case Step::Insert:
+        return control.insert(text);
+    case Step::Undo:
+        return control.undo();
     }
     return {};
 }
@@ -165,7 +178,8 @@ TEST(FieldControl, KeysOnThreeLines) {
         {"Ctrl+End then type", {ctrl(Key_End), type("0")}, {"123\n4567\n890", 12, 12}},
         {"a capital with Shift types", {press(Key_E, kShift, "E")}, {"E123\n4567\n89", 1, 1}},
         {"a keypad digit types", {press(Key_5, Qt::KeypadModifier, "5")}, {"5123\n4567\n89", 1, 1}},
-        {"Backspace after two Rights", {press(Key_Right), press(Key_Right), press(Key_Backspace)},
+        {"Backspace after two Rights",
+         {press(Key_Right), press(Key_Right), press(Key_Backspace)},
          {"13\n4567\n89", 1, 1}},
         {"Backspace at the start does nothing", {press(Key_Backspace)}, {kThreeLines, 0, 0}},
         {"Ctrl+Backspace at the start does nothing", {ctrl(Key_Backspace)}, {kThreeLines, 0, 0}},
@@ -173,20 +187,23 @@ TEST(FieldControl, KeysOnThreeLines) {
         {"Delete at the end does nothing", {ctrl(Key_End), press(Key_Delete)}, {kThreeLines, 11, 11}},
         {"Ctrl+Delete at the end does nothing", {ctrl(Key_End), ctrl(Key_Delete)}, {kThreeLines, 11, 11}},
         {"Enter splits the line", {press(Key_Right), press(Key_Return)}, {"1\n23\n4567\n89", 2, 2}},
-        {"keypad Enter splits the line", {press(Key_Right), press(Key_Enter, Qt::KeypadModifier)},
+        {"keypad Enter splits the line",
+         {press(Key_Right), press(Key_Enter, Qt::KeypadModifier)},
          {"1\n23\n4567\n89", 2, 2}},
         {"Enter replaces the selection", {shift(Key_Right), press(Key_Return)}, {"\n23\n4567\n89", 1, 1}},
         {"Backspace joins lines", {press(Key_Down), press(Key_Backspace)}, {"1234567\n89", 3, 3}},
         {"Delete joins lines", {press(Key_End), press(Key_Delete)}, {"1234567\n89", 3, 3}},
         {"typing replaces the selection", {shift(Key_Right), shift(Key_Right), type("x")}, {"x3\n4567\n89", 1, 1}},
-        {"typing replaces a selection made backwards", {ctrl(Key_End), shift(Key_Left), shift(Key_Left), type("x")},
+        {"typing replaces a selection made backwards",
+         {ctrl(Key_End), shift(Key_Left), shift(Key_Left), type("x")},
          {"123\n4567\nx", 10, 10}},
         {"Backspace removes the selection", {shift(Key_Down), press(Key_Backspace)}, {"4567\n89", 0, 0}},
         {"Delete removes the selection", {ctrlShift(Key_Right), press(Key_Delete)}, {"4567\n89", 0, 0}},
         {"Down keeps the column", {press(Key_End), press(Key_Down)}, {kThreeLines, 7, 7}},
         {"Down to a shorter row clamps", {press(Key_Down), press(Key_End), press(Key_Down)}, {kThreeLines, 11, 11}},
         {"the column survives a short row",
-         {press(Key_Down), press(Key_End), press(Key_Down), press(Key_Up)}, {kThreeLines, 8, 8}},
+         {press(Key_Down), press(Key_End), press(Key_Down), press(Key_Up)},
+         {kThreeLines, 8, 8}},
         {"Up on the first row stays", {press(Key_Right), press(Key_Up)}, {kThreeLines, 1, 1}},
         {"Down on the last row stays", {ctrl(Key_End), press(Key_Down)}, {kThreeLines, 11, 11}},
         {"End stops before the line break", {press(Key_End)}, {kThreeLines, 3, 3, 0}},
@@ -194,28 +211,35 @@ TEST(FieldControl, KeysOnThreeLines) {
         {"End then Home", {press(Key_Down), press(Key_End), press(Key_Home)}, {kThreeLines, 4, 4}},
         {"Shift+Ctrl+End selects to the end", {ctrlShift(Key_End)}, {kThreeLines, 0, 11}},
         {"Shift+Down extends", {shift(Key_Down)}, {kThreeLines, 0, 4}},
-        {"Shift+Home selects back", {press(Key_Down), press(Key_Right), press(Key_Right), shift(Key_Home)},
+        {"Shift+Home selects back",
+         {press(Key_Down), press(Key_Right), press(Key_Right), shift(Key_Home)},
          {kThreeLines, 6, 4}},
         {"Shift+Left at the start selects nothing", {shift(Key_Left)}, {kThreeLines, 0, 0}},
         {"Shift+Right then Shift+Left selects nothing", {shift(Key_Right), shift(Key_Left)}, {kThreeLines, 0, 0}},
-        {"Left collapses to the selection's start", {ctrl(Key_End), shift(Key_Left), shift(Key_Left), press(Key_Left)},
+        {"Left collapses to the selection's start",
+         {ctrl(Key_End), shift(Key_Left), shift(Key_Left), press(Key_Left)},
          {kThreeLines, 9, 9}},
         {"Right collapses to the selection's end", {shift(Key_Down), press(Key_Right)}, {kThreeLines, 4, 4}},
         {"Left at the start stays", {press(Key_Left)}, {kThreeLines, 0, 0}},
         {"named moves: a word, to the end extending, Left collapses",
-         {go(Move::WordRight), go(Move::TextEnd, true), go(Move::Left)}, {kThreeLines, 4, 4}},
+         {go(Move::WordRight), go(Move::TextEnd, true), go(Move::Left)},
+         {kThreeLines, 4, 4}},
         {"named moves: from the end a word back, to the start",
-         {go(Move::TextEnd), go(Move::WordLeft, true), go(Move::TextStart, true)}, {kThreeLines, 11, 0}},
+         {go(Move::TextEnd), go(Move::WordLeft, true), go(Move::TextStart, true)},
+         {kThreeLines, 11, 0}},
         // Word-wise: a word is a run of digits or of other characters; the stops are word starts.
         {"Ctrl+Right stops at word starts", {ctrl(Key_Right), ctrl(Key_Right)}, {kThreeLines, 9, 9}},
         {"Ctrl+Shift+Right selects a word", {ctrlShift(Key_Right)}, {kThreeLines, 0, 4}},
-        {"Ctrl+Shift+Left selects back by words", {ctrl(Key_End), ctrlShift(Key_Left), ctrlShift(Key_Left)},
+        {"Ctrl+Shift+Left selects back by words",
+         {ctrl(Key_End), ctrlShift(Key_Left), ctrlShift(Key_Left)},
          {kThreeLines, 11, 4}},
-        {"Ctrl+Left stops at the point", {ctrl(Key_A), type("12352.5"), ctrl(Key_Left), ctrl(Key_Left)},
+        {"Ctrl+Left stops at the point",
+         {ctrl(Key_A), type("12352.5"), ctrl(Key_Left), ctrl(Key_Left)},
          {"12352.5", 5, 5}},
         {"Ctrl+Backspace deletes the word before", {ctrl(Key_End), ctrl(Key_Backspace)}, {"123\n4567\n", 9, 9}},
-        {"Ctrl+Backspace stops at the point", {ctrl(Key_A), type("12352.5"), press(Key_Left), press(Key_Left),
-         ctrl(Key_Backspace)}, {".5", 0, 0}},
+        {"Ctrl+Backspace stops at the point",
+         {ctrl(Key_A), type("12352.5"), press(Key_Left), press(Key_Left), ctrl(Key_Backspace)},
+         {".5", 0, 0}},
         {"Ctrl+Delete deletes to the next word", {ctrl(Key_Delete)}, {"4567\n89", 0, 0}},
         {"Ctrl+Backspace deletes only the selection", {shift(Key_Right), ctrl(Key_Backspace)}, {"23\n4567\n89", 0, 0}},
         {"Ctrl+A selects all", {ctrl(Key_A)}, {kThreeLines, 0, 11}},
@@ -225,11 +249,13 @@ TEST(FieldControl, KeysOnThreeLines) {
         {"Page Up keeps the column", {ctrl(Key_End), press(Key_PageUp)}, {kThreeLines, 2, 2, 0, -2}},
         {"a click, a Shift+click", {click(2), click(6, false, true)}, {kThreeLines, 2, 6}},
         {"a double click selects the digits", {doubleClick(5)}, {kThreeLines, 4, 8}},
-        {"a double click stops at a sign and a point", {ctrl(Key_A), type("-12352.5"), doubleClick(3)},
+        {"a double click stops at a sign and a point",
+         {ctrl(Key_A), type("-12352.5"), doubleClick(3)},
          {"-12352.5", 1, 6}},
         {"Shift+Delete is the window's cut", {shift(Key_Right), shift(Key_Delete)}, {kThreeLines, 0, 1}},
-        {"clipboard keys are left to the window", {ctrl(Key_A), ctrl(Key_X), ctrl(Key_V), ctrl(Key_C),
-         shift(Key_Insert)}, {kThreeLines, 0, 11}},
+        {"clipboard keys are left to the window",
+         {ctrl(Key_A), ctrl(Key_X), ctrl(Key_V), ctrl(Key_C), shift(Key_Insert)},
+         {kThreeLines, 0, 11}},
     };
     for (const Case& c : cases)
         check({kThreeLines}, c);
@@ -262,9 +288,11 @@ TEST(FieldControl, KeysAtWrapPoints) {
         {"Backspace at the row's end", {press(Key_End), press(Key_Backspace)}, {"123567890", 3, 3, 0}},
         {"Delete at the row's end, then on the lower row", {press(Key_End), press(Key_Delete)}, {"123467890", 4, 4, 1}},
         {"a selection to the wrap replaced", {shift(Key_End), type("7")}, {"7567890", 1, 1, 0}},
-        {"named moves: row end, back to its start extending", {go(Move::RowEnd), go(Move::RowStart, true)},
+        {"named moves: row end, back to its start extending",
+         {go(Move::RowEnd), go(Move::RowStart, true)},
          {digits, 4, 0, 0}},
-        {"named moves: down to a row's end, then right", {go(Move::RowEnd), go(Move::Down), go(Move::Right, true)},
+        {"named moves: down to a row's end, then right",
+         {go(Move::RowEnd), go(Move::Down), go(Move::Right, true)},
          {digits, 8, 9, 2}},
     };
     for (const Case& c : cases)
@@ -284,26 +312,30 @@ TEST(FieldControl, UpAndDownKeepTheGoalX) {
     };
     const Row rows[] = {
         {{"12345\n1\n\n12345"},
-         {"across two shorter rows", {press(Key_End), press(Key_Down), press(Key_Down), press(Key_Down)},
+         {"across two shorter rows",
+          {press(Key_End), press(Key_Down), press(Key_Down), press(Key_Down)},
           {"12345\n1\n\n12345", 14, 14, 3}}},
         {{"12345\n1\n\n12345"},
          {"a move forgets the goal",
           {press(Key_End), press(Key_Down), press(Key_Left), press(Key_Down), press(Key_Down)},
           {"12345\n1\n\n12345", 9, 9, 3}}},
         {{"12345\n1\n\n12345"},
-         {"Shift keeps the goal and the anchor", {press(Key_End), shift(Key_Down), shift(Key_Down), shift(Key_Down)},
+         {"Shift keeps the goal and the anchor",
+          {press(Key_End), shift(Key_Down), shift(Key_Down), shift(Key_Down)},
           {"12345\n1\n\n12345", 5, 14, 3}}},
         {{"12345\n1"},
          {"Down on the last row keeps the goal",
-          {press(Key_End), press(Key_Down), press(Key_Down), press(Key_Up)}, {"12345\n1", 5, 5, 0}}},
+          {press(Key_End), press(Key_Down), press(Key_Down), press(Key_Up)},
+          {"12345\n1", 5, 5, 0}}},
         {{"1234567890\n12", 4},
-         {"through wrapped rows and back", {click(3), press(Key_Down), press(Key_Down), press(Key_Down), press(Key_Up),
-          press(Key_Up), press(Key_Up)}, {"1234567890\n12", 3, 3, 0}}},
+         {"through wrapped rows and back",
+          {click(3), press(Key_Down), press(Key_Down), press(Key_Down), press(Key_Up), press(Key_Up), press(Key_Up)},
+          {"1234567890\n12", 3, 3, 0}}},
         {{"W1\n123"}, {"the goal is an x, not a column", {click(1), press(Key_Down)}, {"W1\n123", 6, 6, 1}}},
-        {{"W1\n123"},
-         {"and comes back", {click(1), press(Key_Down), press(Key_Up)}, {"W1\n123", 1, 1, 0}}},
+        {{"W1\n123"}, {"and comes back", {click(1), press(Key_Down), press(Key_Up)}, {"W1\n123", 1, 1, 0}}},
         {{"12345\n1\n\n12345\n1\n\n12345", 100, 4},
-         {"a page keeps it too", {press(Key_End), press(Key_PageDown), press(Key_PageDown)},
+         {"a page keeps it too",
+          {press(Key_End), press(Key_PageDown), press(Key_PageDown)},
           {"12345\n1\n\n12345\n1\n\n12345", 23, 23, 6, 3}}},
     };
     for (const Row& row : rows)
@@ -316,10 +348,12 @@ TEST(FieldControl, PagesMoveByTheRowsInViewLessOne) {
     const char* const lines = "0\n1\n2\n3\n4\n5\n6\n7\n8\n9";  // row r starts at 2r
     const Case cases[] = {
         {"Page Down", {press(Key_PageDown)}, {lines, 6, 6, 3, 3}},
-        {"three of them reach the last row", {press(Key_PageDown), press(Key_PageDown), press(Key_PageDown)},
+        {"three of them reach the last row",
+         {press(Key_PageDown), press(Key_PageDown), press(Key_PageDown)},
          {lines, 18, 18, 9, 3}},
         {"a fourth stays and does not scroll",
-         {press(Key_PageDown), press(Key_PageDown), press(Key_PageDown), press(Key_PageDown)}, {lines, 18, 18, 9, 0}},
+         {press(Key_PageDown), press(Key_PageDown), press(Key_PageDown), press(Key_PageDown)},
+         {lines, 18, 18, 9, 0}},
         {"Page Up from the end", {ctrl(Key_End), press(Key_PageUp)}, {lines, 13, 13, 6, -3}},
         {"Page Up near the top stops at the first row", {click(3), press(Key_PageUp)}, {lines, 1, 1, 0, -1}},
         {"Shift+Page Down selects", {shift(Key_PageDown)}, {lines, 0, 6, 3, 3}},
@@ -335,15 +369,18 @@ TEST(FieldControl, ReadOnlyRefusesEditsButMovesAndSelects) {
     const Case cases[] = {
         {"typing", {type("9")}, {kThreeLines, 0, 0}},
         {"typing over a selection keeps it", {shift(Key_Right), type("9")}, {kThreeLines, 0, 1}},
-        {"Backspace, Delete and Enter", {press(Key_End), press(Key_Backspace), press(Key_Delete), press(Key_Return),
-         press(Key_Enter, Qt::KeypadModifier), ctrl(Key_Backspace), ctrl(Key_Delete)}, {kThreeLines, 3, 3}},
+        {"Backspace, Delete and Enter",
+         {press(Key_End), press(Key_Backspace), press(Key_Delete), press(Key_Return),
+          press(Key_Enter, Qt::KeypadModifier), ctrl(Key_Backspace), ctrl(Key_Delete)},
+         {kThreeLines, 3, 3}},
         {"Backspace on a selection", {shift(Key_End), press(Key_Backspace)}, {kThreeLines, 0, 3}},
         {"the user's keys then Shift+Left",
          {type("9"), press(Key_Delete), press(Key_Return), press(Key_End), press(Key_Backspace), shift(Key_Left)},
          {kThreeLines, 3, 2}},
         {"moves and selects", {press(Key_Down), shift(Key_End)}, {kThreeLines, 4, 8}},
         {"Ctrl+A", {ctrl(Key_A)}, {kThreeLines, 0, 11}},
-        {"the program still edits, Ctrl+Z does not undo it", {insert("5"), ctrl(Key_Z)},
+        {"the program still edits, Ctrl+Z does not undo it",
+         {insert("5"), ctrl(Key_Z)},
          {"5123\n4567\n89", 1, 1, -1, 0, History::Undo}},
         {"the program's undo does", {insert("5"), undo}, {kThreeLines, 0, 0, -1, 0, History::Redo}},
     };
@@ -357,24 +394,33 @@ TEST(FieldControl, UndoAndRedo) {
     const Case cases[] = {
         {"nothing to undo", {ctrl(Key_Z)}, {kThreeLines, 0, 0, -1, 0, History::Empty}},
         {"typing is one step", {type("abc"), ctrl(Key_Z)}, {kThreeLines, 0, 0, -1, 0, History::Redo}},
-        {"and comes back whole", {type("abc"), ctrl(Key_Z), ctrl(Key_Y)},
+        {"and comes back whole",
+         {type("abc"), ctrl(Key_Z), ctrl(Key_Y)},
          {"abc123\n4567\n89", 3, 3, -1, 0, History::Undo}},
         {"Ctrl+Shift+Z redoes", {type("ab"), ctrl(Key_Z), ctrlShift(Key_Z)}, {"ab123\n4567\n89", 2, 2}},
         {"Enter ends the typing's step",
-         {type("ab"), press(Key_Return), type("c"), ctrl(Key_Z)}, {"ab\n123\n4567\n89", 3, 3}},
-        {"typing where it ended still merges", {type("ab"), press(Key_Left), press(Key_Right), type("c"), ctrl(Key_Z)},
+         {type("ab"), press(Key_Return), type("c"), ctrl(Key_Z)},
+         {"ab\n123\n4567\n89", 3, 3}},
+        {"typing where it ended still merges",
+         {type("ab"), press(Key_Left), press(Key_Right), type("c"), ctrl(Key_Z)},
          {kThreeLines, 0, 0, -1, 0, History::Redo}},
-        {"typing elsewhere is a step of its own", {type("ab"), press(Key_Left), type("c"), ctrl(Key_Z)},
+        {"typing elsewhere is a step of its own",
+         {type("ab"), press(Key_Left), type("c"), ctrl(Key_Z)},
          {"ab123\n4567\n89", 1, 1, -1, 0, History::Both}},
-        {"typing over a selection, undone, puts the selection's text back", {shift(Key_Right), type("xy"), ctrl(Key_Z)},
+        {"typing over a selection, undone, puts the selection's text back",
+         {shift(Key_Right), type("xy"), ctrl(Key_Z)},
          {kThreeLines, 1, 1, -1, 0, History::Redo}},
         {"a deleted selection comes back, the caret after it",
-         {shift(Key_Down), press(Key_Delete), ctrl(Key_Z)}, {kThreeLines, 4, 4}},
-        {"an insert is a step of its own", {insert("99"), type("1"), ctrl(Key_Z)},
+         {shift(Key_Down), press(Key_Delete), ctrl(Key_Z)},
+         {kThreeLines, 4, 4}},
+        {"an insert is a step of its own",
+         {insert("99"), type("1"), ctrl(Key_Z)},
          {"99123\n4567\n89", 2, 2, -1, 0, History::Both}},
-        {"undo twice, then redo once", {type("ab"), press(Key_Backspace), ctrl(Key_Z), ctrl(Key_Z), ctrl(Key_Y)},
+        {"undo twice, then redo once",
+         {type("ab"), press(Key_Backspace), ctrl(Key_Z), ctrl(Key_Z), ctrl(Key_Y)},
          {"ab123\n4567\n89", 2, 2, -1, 0, History::Both}},
-        {"an edit after undo forgets the redo", {type("ab"), ctrl(Key_Z), type("c"), ctrl(Key_Y)},
+        {"an edit after undo forgets the redo",
+         {type("ab"), ctrl(Key_Z), type("c"), ctrl(Key_Y)},
          {"c123\n4567\n89", 1, 1, -1, 0, History::Undo}},
         {"a replaced whole text comes back", {ctrl(Key_A), type("56"), ctrl(Key_Z)}, {kThreeLines, 11, 11}},
         {"and is replaced again", {ctrl(Key_A), type("56"), ctrl(Key_Z), ctrl(Key_Y)}, {"56", 2, 2}},

@@ -110,9 +110,9 @@ TEST(RowLayout, PositionsAndOffsetsInARow) {
         bool atRowEnd;
     };
     const Case cases[] = {
-        {1, 0, 4, false}, {1, 2.4, 6, false}, {1, 2.6, 7, false},
-        {1, 9, 8, true},   // past the end of a row that wraps: its end
-        {2, 9, 10, false},  // the last row does not wrap
+        {1, 0, 4, false},   {1, 2.4, 6, false},
+        {1, 2.6, 7, false}, {1, 9, 8, true},  // past the end of a row that wraps: its end
+        {2, 9, 10, false},                    // the last row does not wrap
     };
     for (const Case& c : cases) {
         bool atRowEnd = false;
@@ -212,8 +212,11 @@ TEST(EditHistory, UndoesAndRedoesAsATextBoxDoes) {
         {"typing elsewhere does not merge", 10, {type(0, "a"), type(1, "b"), type(0, "x"), undo}, "ab", true, true},
         {"a deletion comes back", 10, {{'p', 0, "abcd", 0}, {'d', 1, {}, 2}, undo}, "abcd", true, true},
         {"an edit after undo forgets redo", 10, {type(0, "a"), undo, type(0, "c")}, "c", true, false},
-        {"only the newest steps are kept", 3,
-         {{'p', 0, "1", 0}, {'p', 1, "2", 0}, {'p', 2, "3", 0}, {'p', 3, "4", 0}, undo, undo, undo, undo}, "1", false,
+        {"only the newest steps are kept",
+         3,
+         {{'p', 0, "1", 0}, {'p', 1, "2", 0}, {'p', 2, "3", 0}, {'p', 3, "4", 0}, undo, undo, undo, undo},
+         "1",
+         false,
          true},
     };
     for (const Case& c : cases) {
@@ -431,8 +434,7 @@ TEST(FieldControl, WhatCannotGetMemoryChangesNothing) {
         EXPECT_EQ(control.text(), before) << a.name;
         EXPECT_EQ(control.rows().rowCount(), rowCount) << a.name;
         EXPECT_EQ(control.rows().rowEnd(rowCount - 1), before.size()) << a.name;
-        EXPECT_EQ(std::make_pair(control.anchor(), control.position()), std::make_pair(a.anchor, a.position))
-            << a.name;
+        EXPECT_EQ(std::make_pair(control.anchor(), control.position()), std::make_pair(a.anchor, a.position)) << a.name;
         control.undo();  // the typing's step, still the last
         EXPECT_EQ(control.text(), QStringLiteral("12345678\n90")) << a.name;
         EXPECT_FALSE(control.canUndo()) << a.name;

@@ -35,7 +35,6 @@ namespace vantorel {
 namespace {
 
 
-
 // The designed places in pixels at 96 dots per inch (the twips of the design
 // divided by 15), written out rather than converted by the program's code.
 TEST_F(Window, ControlsSitWhereDesigned) {
@@ -135,8 +134,8 @@ TEST_F(Window, StatusPanelsAreInset) {
 }
 
 TEST_F(Window, TabOrder) {
-    const char* order[] = {"zahl2", "change", "addition", "subtraktion", "multi",
-                           "division", "powerof", "result", "zahl1"};
+    const char* order[] = {"zahl2",    "change",  "addition", "subtraktion", "multi",
+                           "division", "powerof", "result",   "zahl1"};
     widget("zahl1")->setFocus();
     for (const char* name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -166,9 +165,12 @@ TEST_F(Window, ToolbarAndMenus) {
         const char* shortcut;
     };
     const Item items[] = {
-        {"mnuFileExit", "E&xit", ""},       {"mnuEditCut", "Cu&t", "Ctrl+X"},
-        {"mnuEditCopy", "&Copy", "Ctrl+C"}, {"mnuEditPaste", "&Paste", "Ctrl+V"},
-        {"mnuHelpContents", "&Contents", "F1"}, {"mnuHelpSearch", "&Search For Help On...", ""},
+        {"mnuFileExit", "E&xit", ""},
+        {"mnuEditCut", "Cu&t", "Ctrl+X"},
+        {"mnuEditCopy", "&Copy", "Ctrl+C"},
+        {"mnuEditPaste", "&Paste", "Ctrl+V"},
+        {"mnuHelpContents", "&Contents", "F1"},
+        {"mnuHelpSearch", "&Search For Help On...", ""},
         {"mnuHelpAbout", "&About ordelin...", ""},
     };
     for (const Item& item : items) {
@@ -397,11 +399,11 @@ TEST_F(Window, FieldContextMenuOffersTheEditCommands) {
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, zahl2->viewport()->mapToGlobal(at));
     QApplication::sendEvent(zahl2->viewport(), &rightClick);
     EXPECT_EQ(offered, (std::map<QString, bool>{{"&Undo", false},
-                                                 {"Cu&t", true},
-                                                 {"&Copy", true},
-                                                 {"&Paste", true},
-                                                 {"&Delete", true},
-                                                 {"Select &All", true}}));
+                                                {"Cu&t", true},
+                                                {"&Copy", true},
+                                                {"&Paste", true},
+                                                {"&Delete", true},
+                                                {"Select &All", true}}));
     EXPECT_EQ(rt.clipboardText(), "78");
     EXPECT_EQ(text("zahl2"), "69");
 }

@@ -106,9 +106,12 @@ TEST(MemoryLimit, EachCommandReportsInsteadOfCrashing) {
     };
     const std::string outOfMemory = "Out of memory\n";
     const Case cases[] = {
-        {"add", [](Commands& c) { c.runOperation(Operation::Add); }, 20'000'000, 20'000'000, "", "", outOfMemory, "Result"},
-        {"sub", [](Commands& c) { c.runOperation(Operation::Subtract); }, 20'000'000, 20'000'000, "", "", outOfMemory, "Result"},
-        {"mul", [](Commands& c) { c.runOperation(Operation::Multiply); }, 10'000'000, 10'000'000, "", "", outOfMemory, "Result"},
+        {"add", [](Commands& c) { c.runOperation(Operation::Add); }, 20'000'000, 20'000'000, "", "", outOfMemory,
+         "Result"},
+        {"sub", [](Commands& c) { c.runOperation(Operation::Subtract); }, 20'000'000, 20'000'000, "", "", outOfMemory,
+         "Result"},
+        {"mul", [](Commands& c) { c.runOperation(Operation::Multiply); }, 10'000'000, 10'000'000, "", "", outOfMemory,
+         "Result"},
         // Two thousand million decimals: the division's own message, and an empty result.
         {"div", [](Commands& c) { c.runOperation(Operation::Divide); }, 1, 1, "", "2000000000",
          "Error: Give in a number like 50 for fifty decimals after the point!\n", ""},

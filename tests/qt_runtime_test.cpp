@@ -37,8 +37,7 @@ struct Shown {
     QString text;
 };
 
-Shown showMessage(QtRuntime& rt, const std::string& prompt, int style,
-                  const std::optional<std::string>& title) {
+Shown showMessage(QtRuntime& rt, const std::string& prompt, int style, const std::optional<std::string>& title) {
     Shown shown;
     onNextDialog([&shown](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);

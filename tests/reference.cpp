@@ -367,8 +367,7 @@ std::string DivideNumbers(std::string a, std::string b, double count) {
 }
 
 std::string CheckNumber(std::string_view text, std::vector<std::string>& messages) {
-    static constexpr std::string_view kAccepted[] = {"1", "2", "3", "4", "5", "6",
-                                                     "7", "8", "9", "0", "."};
+    static constexpr std::string_view kAccepted[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "."};
     std::string result = "1";
 
     // 1. Every character must be one of the accepted ones; one message at most.

@@ -75,16 +75,13 @@ TEST(ReferenceSelfCheck, AddAndSubtract) {
             EXPECT_EQ(ref::AddDigits(row.a, row.b), row.result) << Call("AddDigits", row.a, row.b);
             break;
         case Op::AddNumbers:
-            EXPECT_EQ(ref::AddNumbers(row.a, row.b), row.result)
-                << Call("AddNumbers", row.a, row.b);
+            EXPECT_EQ(ref::AddNumbers(row.a, row.b), row.result) << Call("AddNumbers", row.a, row.b);
             break;
         case Op::SubtractDigits:
-            EXPECT_EQ(ref::SubtractDigits(row.a, row.b), row.result)
-                << Call("SubtractDigits", row.a, row.b);
+            EXPECT_EQ(ref::SubtractDigits(row.a, row.b), row.result) << Call("SubtractDigits", row.a, row.b);
             break;
         case Op::SubtractNumbers:
-            EXPECT_EQ(ref::SubtractNumbers(row.a, row.b), row.result)
-                << Call("SubtractNumbers", row.a, row.b);
+            EXPECT_EQ(ref::SubtractNumbers(row.a, row.b), row.result) << Call("SubtractNumbers", row.a, row.b);
             break;
         }
     }
@@ -163,8 +160,9 @@ TEST(ReferenceSelfCheck, Divide) {
 
 TEST(ReferenceSelfCheck, ReadNumber) {
     const std::pair<const char*, double> rows[] = {
-        {"2", 2}, {" 1 0", 10}, {"2.5", 2.5}, {".5", 0.5}, {"-1", -1}, {"+3", 3}, {"abc", 0}, {"", 0},
-        {"1e1", 10}, {"1d2", 100}, {"1E-1", 0.1}, {"1e", 1}, {"7x", 7}, {"2.0000001", 2.0000001}, {".", 0},
+        {"2", 2}, {" 1 0", 10}, {"2.5", 2.5}, {".5", 0.5},   {"-1", -1}, {"+3", 3}, {"abc", 0},
+        {"", 0},  {"1e1", 10},  {"1d2", 100}, {"1E-1", 0.1}, {"1e", 1},  {"7x", 7}, {"2.0000001", 2.0000001},
+        {".", 0},
     };
     for (const auto& [text, value] : rows)
         EXPECT_EQ(ref::ReadNumber(text), value) << Quote(text);

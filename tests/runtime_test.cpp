@@ -15,12 +15,29 @@ TEST(ReadNumber, ReadsTheLeadingNumber) {
         double value;
     };
     const Case cases[] = {
-        {"50", 50},        {"  50  ", 50},     {"1 0", 10},        {"5 0 decimals", 50},
-        {"-1", -1},        {"+3", 3},          {"- 4", -4},        {"2.5", 2.5},
-        {".5", 0.5},       {"5.", 5},          {"1.2.3", 1.2},     {"1e3", 1000},
-        {"1E+2", 100},     {"2d1", 20},        {"1e", 1},          {"1e+", 1},
-        {"3x", 3},         {"", 0},            {"abc", 0},         {".", 0},
-        {"-", 0},          {"\t7\n", 7},       {"99999999999", 99999999999.0},
+        {"50", 50},
+        {"  50  ", 50},
+        {"1 0", 10},
+        {"5 0 decimals", 50},
+        {"-1", -1},
+        {"+3", 3},
+        {"- 4", -4},
+        {"2.5", 2.5},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1.2.3", 1.2},
+        {"1e3", 1000},
+        {"1E+2", 100},
+        {"2d1", 20},
+        {"1e", 1},
+        {"1e+", 1},
+        {"3x", 3},
+        {"", 0},
+        {"abc", 0},
+        {".", 0},
+        {"-", 0},
+        {"\t7\n", 7},
+        {"99999999999", 99999999999.0},
         {"1e-400", 0},
     };
     for (const Case& c : cases)
@@ -33,9 +50,11 @@ TEST(ReadNumber, BeyondADoubleIsAnOverflow) {
 }
 
 TEST(RoundHalfEven, RoundsAsTheCLibraryDoes) {
-    const double values[] = {0.5,  1.5,  2.5,  -0.5,      -2.5,      0.49999999999999994, 2.4999999, 7.0,
-                             -0.0, 1e15 + 0.5, 0x1p52 - 0.5, 0x1p52 + 1, 1e300, 2147483647.5,
-                             std::numeric_limits<double>::infinity()};
+    const double values[] = {0.5,        1.5,          2.5,
+                             -0.5,       -2.5,         0.49999999999999994,
+                             2.4999999,  7.0,          -0.0,
+                             1e15 + 0.5, 0x1p52 - 0.5, 0x1p52 + 1,
+                             1e300,      2147483647.5, std::numeric_limits<double>::infinity()};
     for (const double value : values) {
         const double rounded = roundHalfEven(value);
         EXPECT_EQ(rounded, std::nearbyint(value)) << value;

@@ -60,18 +60,22 @@ TEST(StopScope, EveryKindOfCalculationStopsAtAnyCheck) {
     const Case cases[] = {
         {"add", [&] { return AddNumbers(big, "1." + other); }},
         {"subtract", [&] { return SubtractNumbers(big, "1." + other); }},
-        {"multiply by transforms", [&] {
+        {"multiply by transforms",
+         [&] {
              std::string a = big.substr(0, 100'000), b = other.substr(0, 100'000);
              return MultiplyNumbers(a, b);
          }},
-        {"multiply by a short factor", [&] {
+        {"multiply by a short factor",
+         [&] {
              std::string a = big, b = std::string(2000, '9');
              return MultiplyNumbers(a, b);
          }},
         {"divide by a short divisor", [&] { return divide("1", "7", "2000000"); }},
-        {"divide through Newton's iteration", [&] { return divide(big.substr(0, 40'000), other.substr(0, 20'000), "100000"); }},
+        {"divide through Newton's iteration",
+         [&] { return divide(big.substr(0, 40'000), other.substr(0, 20'000), "100000"); }},
         {"divide by long division", [&] { return divide("1", std::string(1500, '3'), "200000"); }},
-        {"a power's passes", [&] {
+        {"a power's passes",
+         [&] {
              RepeatedProduct power(big.substr(0, 50'000));
              power.multiplyOnce();
              power.multiplyOnce();

@@ -85,8 +85,8 @@ TEST_P(Styles, EachButtonShowsItsWholePictureAtTheScreensScale) {
         ASSERT_EQ(shot.size(), button->size() * ratio) << name << " at scale " << ratio;
         // The picture centred on the button, in device pixels.
         const QSize logical = picture.size() / (ratio > 1 ? 2 : 1);
-        const QPoint offset = (QRect(QPoint(0, 0), button->size()).center() -
-                               QRect(QPoint(0, 0), logical).center()) * ratio;
+        const QPoint offset = (QRect(QPoint(0, 0), button->size()).center() - QRect(QPoint(0, 0), logical).center()) *
+                              ratio;
         const QRect face = QRect(QPoint(1, 1), button->size() - QSize(2, 2));
         const QRect deviceFace(face.topLeft() * ratio, face.size() * ratio);
         int differing = 0;
@@ -108,7 +108,8 @@ TEST_P(Styles, ToolbarGlyphsStayVisibleOnADarkToolbar) {
         auto* action = toolbar->findChild<QAction*>(QStringLiteral("tbToolBar_") + QString::fromUtf8(key));
         ASSERT_NE(action, nullptr) << key;
         for (const int size : {16, 24, 32}) {
-            const QImage glyph = action->icon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage glyph =
+                action->icon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
             ASSERT_EQ(glyph.width(), size) << key;
             int opaque = 0, lost = 0;
             for (int y = 0; y < glyph.height(); ++y) {
@@ -150,8 +151,8 @@ void expectReadable(QWidget* window, const std::string& which) {
         QWidget* surface = nullptr;
         if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty())
             surface = label;
-        else if (auto* button = qobject_cast<QAbstractButton*>(control); button && !button->text().isEmpty() &&
-                                                                        button->icon().isNull())
+        else if (auto* button = qobject_cast<QAbstractButton*>(control);
+                 button && !button->text().isEmpty() && button->icon().isNull())
             surface = button;
         else if (auto* field = qobject_cast<BigTextEdit*>(control); field && !field->toPlainText().isEmpty())
             surface = field->viewport();

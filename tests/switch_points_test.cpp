@@ -80,19 +80,23 @@ TEST(Differential, AcrossEverySwitchPoint) {
             text.insert(text.begin() + random.below(static_cast<int>(text.size()) + 1), '.');
         return text;
     };
-    const auto around = [&random](int limbs, int spread) { return std::max(1, limbs - spread + random.below(2 * spread + 1)); };
+    const auto around = [&random](int limbs, int spread) {
+        return std::max(1, limbs - spread + random.below(2 * spread + 1));
+    };
 
     // Products, as limbs of the longer and the shorter operand.
     std::vector<std::pair<int, int>> products;
     for (int k = 0; k < 6; ++k) {
-        products.emplace_back(around(static_cast<int>(kRowBlock), 1) + random.below(40), around(static_cast<int>(kRowBlock), 1));
+        products.emplace_back(around(static_cast<int>(kRowBlock), 1) + random.below(40),
+                              around(static_cast<int>(kRowBlock), 1));
         products.emplace_back(around(static_cast<int>(kShortOperandLimbs), 1) + random.below(200),
                               around(static_cast<int>(kShortOperandLimbs), 1));
         products.emplace_back(around(ntt, 1) + random.below(300), around(ntt, 1));
         // About kUnbalancedProduct times longer, and far longer: pieces.
         const int shortLimbs = around(ntt, 1) + random.below(40);
         products.emplace_back(static_cast<int>(kUnbalancedProduct) * shortLimbs + random.below(3) - 1, shortLimbs);
-        products.emplace_back(static_cast<int>(kUnbalancedProduct * kPieceTransforms) * shortLimbs + random.below(shortLimbs),
+        products.emplace_back(static_cast<int>(kUnbalancedProduct * kPieceTransforms) * shortLimbs +
+                                  random.below(shortLimbs),
                               shortLimbs);
         // A product just longer than half of kPiecesFromTransform, whose
         // transforms the longer operand's two halves replace.
@@ -175,7 +179,8 @@ TEST(Differential, AcrossEverySwitchPoint) {
         wholeDividend = plainDigits(wholeDividend);
         wholeDivisor = plainDigits(wholeDivisor);
         const double pairs = static_cast<double>(wholeDivisor.size()) *
-                             static_cast<double>(std::max<std::size_t>(1, wholeDividend.size() - std::min(wholeDividend.size(), wholeDivisor.size()) + 1));
+                             static_cast<double>(std::max<std::size_t>(
+                                 1, wholeDividend.size() - std::min(wholeDividend.size(), wholeDivisor.size()) + 1));
         if (pairs > kMostDigitPairs) {
             ++skipped;
             continue;
@@ -184,10 +189,12 @@ TEST(Differential, AcrossEverySwitchPoint) {
         ScriptedRuntime rt;
         rt.answer(std::to_string(decimals));
         const std::string quotient = Guarded([&] { return DivideNumbers(dividend, divisor, rt); });
-        const std::string call = Call("DivideNumbers", dividend, divisor) + " answering " + Quote(std::to_string(decimals));
+        const std::string call = Call("DivideNumbers", dividend, divisor) + " answering " +
+                                 Quote(std::to_string(decimals));
         const std::size_t size = dividend.size() + divisor.size();
         const size_t point = quotient.find('.');
-        const bool formed = point != std::string::npos && point > 0 && quotient.size() - point - 1 == static_cast<size_t>(decimals) &&
+        const bool formed = point != std::string::npos && point > 0 &&
+                            quotient.size() - point - 1 == static_cast<size_t>(decimals) &&
                             (point == 1 || quotient[0] != '0') &&
                             quotient.find_first_not_of("0123456789", point + 1) == std::string::npos &&
                             quotient.find_first_not_of("0123456789") == point;
@@ -205,15 +212,16 @@ TEST(Differential, AcrossEverySwitchPoint) {
 
     // Powers: the base's limbs, and passes enough to take the running value
     // well past kUnbalancedProduct times the base.
-    std::vector<std::string> bases = {"749999999", "750000000", "750000001", "999999999", "7.5", ".75", "75000000.0",
-                                      "123456789", "1000000000", "1", "2"};
+    std::vector<std::string> bases = {"749999999",  "750000000", "750000001",  "999999999", "7.5", ".75",
+                                      "75000000.0", "123456789", "1000000000", "1",         "2"};
     for (const int limbs : {around(static_cast<int>(kRowBlock), 1), around(static_cast<int>(kShortOperandLimbs), 1),
                             around(ntt, 1), around(ntt, 1) + random.below(ntt / 2)})
         bases.push_back(operand(9 * limbs));
     for (const std::string& base : bases) {
         const bool oneLimb = base.size() <= 10;
         const int passes = oneLimb ? 40 : static_cast<int>(kUnbalancedProduct) + 2 + random.below(4);
-        const double pairs = static_cast<double>(base.size()) * static_cast<double>(base.size()) * passes * (passes + 1) / 2;
+        const double pairs = static_cast<double>(base.size()) * static_cast<double>(base.size()) * passes *
+                             (passes + 1) / 2;
         if (pairs > kMostDigitPairs) {
             ++skipped;
             continue;

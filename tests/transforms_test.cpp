@@ -192,7 +192,8 @@ TEST(NewtonDivision, AgreesWithLongDivision) {
     struct Size {
         size_t numerator, divisor;
     };
-    const Size sizes[] = {{130, 64}, {200, 65}, {400, 66}, {1000, 300}, {900, 300}, {1300, 1000}, {2100, 1000}, {3001, 1500}, {1500, 1499}};
+    const Size sizes[] = {{130, 64},    {200, 65},    {400, 66},    {1000, 300}, {900, 300},
+                          {1300, 1000}, {2100, 1000}, {3001, 1500}, {1500, 1499}};
     for (const Shape shape : {Shape::Random, Shape::Nines, Shape::Sparse}) {
         for (const Size size : sizes) {
             const std::vector<Limb> d = limbs(size.divisor, shape, random);

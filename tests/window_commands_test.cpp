@@ -20,11 +20,8 @@ TEST_F(Window, OperationsShowTheirResults) {
         std::string a, b, result;
     };
     const Case cases[] = {
-        {"addition", "1.5", "2.25", "3.75"},
-        {"subtraktion", "3.5", "5", "."},
-        {"multi", "1.5", "2", "3."},
-        {"division", "22", "7", "3.1428571428"},
-        {"powerof", "2", "10", "1024"},
+        {"addition", "1.5", "2.25", "3.75"},     {"subtraktion", "3.5", "5", "."}, {"multi", "1.5", "2", "3."},
+        {"division", "22", "7", "3.1428571428"}, {"powerof", "2", "10", "1024"},
     };
     for (const Case& c : cases) {
         fields(c.a, c.b);
@@ -56,8 +53,14 @@ TEST_F(Window, RejectedOperandsShowMessagesInOrder) {
     };
     const Case cases[] = {
         {"addition", "", "", {empty, empty}},
-        {"multi", "x", "1.2.3", {"Error: Decimals have only one '.'", "Error: Numbers have to be like this: 12345.789"}},
-        {"powerof", "x", "1.2.3", {"Error: Numbers have to be like this: 12345.789", "Error: Decimals have only one '.'"}},
+        {"multi",
+         "x",
+         "1.2.3",
+         {"Error: Decimals have only one '.'", "Error: Numbers have to be like this: 12345.789"}},
+        {"powerof",
+         "x",
+         "1.2.3",
+         {"Error: Numbers have to be like this: 12345.789", "Error: Decimals have only one '.'"}},
         {"powerof", "2", "00007", {"Do not enter numbers longer than 4 digits it would give a too long nummber"}},
         {"division", "1", "0", {"Error: Division by zero is not defined"}},
     };

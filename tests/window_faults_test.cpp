@@ -46,15 +46,19 @@ TEST(BrokenSettings, TheWindowOpensAtItsDefaultsAndClosesCleanly) {
     };
     const Case cases[] = {
         {"a directory", [](const QString& path) { QDir().mkpath(path); }},
-        {"binary garbage", [](const QString& path) {
+        {"binary garbage",
+         [](const QString& path) {
              static constexpr char kGarbage[] = "\x00\xff[Settings\n\x01MainLeft=\xfe";
              std::ofstream(path.toStdString(), std::ios::binary) << std::string(kGarbage, sizeof kGarbage - 1);
          }},
-        {"values that are not numbers", [](const QString& path) {
-             std::ofstream(path.toStdString()) << "[Settings]\nMainLeft=left\nMainTop=1e999\nMainWidth=nan\nMainHeight=\n";
+        {"values that are not numbers",
+         [](const QString& path) {
+             std::ofstream(path.toStdString())
+                 << "[Settings]\nMainLeft=left\nMainTop=1e999\nMainWidth=nan\nMainHeight=\n";
          }},
         // A window of no size would never be mapped: nobody could see or close it.
-        {"a size of nothing", [](const QString& path) {
+        {"a size of nothing",
+         [](const QString& path) {
              std::ofstream(path.toStdString()) << "[Settings]\nMainWidth=0\nMainHeight=-300\n";
          }},
     };
@@ -79,7 +83,8 @@ TEST(BrokenSettings, TheWindowOpensAtItsDefaultsAndClosesCleanly) {
 TEST(BrokenHelpFile, TheHelpWindowSaysWhatIsWrong) {
     QTemporaryDir dir;
     const QString garbage = dir.filePath(QStringLiteral("garbage.hlp"));
-    static constexpr char kBinary[] = "\x7f" "ELF\x00\x01\x02\xff\xfe";
+    static constexpr char kBinary[] = "\x7f"
+                                      "ELF\x00\x01\x02\xff\xfe";
     std::ofstream(garbage.toStdString(), std::ios::binary) << std::string(kBinary, sizeof kBinary - 1);
     for (const QString& path : {dir.path(), garbage}) {
         openHelp(nullptr, path.toStdString(), HelpCommand::Contents);

@@ -42,8 +42,7 @@ namespace {
 // reads each field once: the texts are handed over rather than copied.
 class ToolSurface : public vantorel::Surface {
 public:
-    ToolSurface(std::string field1, std::string field2)
-        : m_field1(std::move(field1)), m_field2(std::move(field2)) {}
+    ToolSurface(std::string field1, std::string field2) : m_field1(std::move(field1)), m_field2(std::move(field2)) {}
     std::string field1() override { return std::exchange(m_field1, std::string()); }
     std::string field2() override { return std::exchange(m_field2, std::string()); }
     std::string resultText() override { return m_result.value_or(std::string()); }
@@ -126,9 +125,8 @@ std::string lineEndName(const std::string& text, size_t at) {
     return text[at] == '\r' ? "CR" : "LF";
 }
 
-constexpr const char* kUsage =
-    "usage: vantorel-calc add|sub|mul|div|pow FIELD1 FIELD2 [ANSWER]\n"
-    "       a field given as @PATH is read from that file, - from standard input\n";
+constexpr const char* kUsage = "usage: vantorel-calc add|sub|mul|div|pow FIELD1 FIELD2 [ANSWER]\n"
+                               "       a field given as @PATH is read from that file, - from standard input\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -138,18 +136,18 @@ int usage() {
 int help() {
     std::fputs(kUsage, stdout);
     std::fputs("\nRuns one command of the Vantorel calculator, with its checks, messages and exact\n"
-                 "arithmetic. FIELD1 and FIELD2 are what the two fields hold; a field read from a file\n"
-                 "or from standard input (one field at most) loses one final LF or CR LF. ANSWER is what\n"
-                 "you would type into the decimals box of a division (without it, two decimals). The\n"
-                 "result goes to standard output; each message the calculator would show goes to\n"
-                 "standard error as \"message: TEXT\".\n\n"
-                 "  --help      show this help and exit\n"
-                 "  --version   show the version and the processor kernels in use, and exit\n\n"
-                 "VANTOREL_KERNELS=avx512|avx2|generic caps the family of processor kernels the\n"
-                 "arithmetic uses (the widest this processor runs, otherwise); results are the same.\n\n"
-                 "Exit status: 0 with a result; 1 when the command ended in a message and no result;\n"
-                 "2 for a wrong command line, a field that cannot be read, or a result that cannot be\n"
-                 "written.\n",
+               "arithmetic. FIELD1 and FIELD2 are what the two fields hold; a field read from a file\n"
+               "or from standard input (one field at most) loses one final LF or CR LF. ANSWER is what\n"
+               "you would type into the decimals box of a division (without it, two decimals). The\n"
+               "result goes to standard output; each message the calculator would show goes to\n"
+               "standard error as \"message: TEXT\".\n\n"
+               "  --help      show this help and exit\n"
+               "  --version   show the version and the processor kernels in use, and exit\n\n"
+               "VANTOREL_KERNELS=avx512|avx2|generic caps the family of processor kernels the\n"
+               "arithmetic uses (the widest this processor runs, otherwise); results are the same.\n\n"
+               "Exit status: 0 with a result; 1 when the command ended in a message and no result;\n"
+               "2 for a wrong command line, a field that cannot be read, or a result that cannot be\n"
+               "written.\n",
                stdout);
     return 0;
 }
@@ -176,9 +174,11 @@ bool largeWork(int argc, char** argv) {
             return 0.0;
         if (std::strcmp(argv[k], "-") == 0) {
             struct stat input;
-            return fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) ? static_cast<double>(input.st_size) : 0.0;
+            return fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) ? static_cast<double>(input.st_size)
+                                                                              : 0.0;
         }
-        const std::uintmax_t size = argv[k][0] == '@' ? std::filesystem::file_size(argv[k] + 1, error) : std::strlen(argv[k]);
+        const std::uintmax_t size = argv[k][0] == '@' ? std::filesystem::file_size(argv[k] + 1, error)
+                                                      : std::strlen(argv[k]);
         return error ? 0.0 : static_cast<double>(size);
     };
     const std::string_view op = argc > 1 ? argv[1] : "";
@@ -232,7 +232,8 @@ int main(int argc, char** argv) {
             if (argument != "-" && !argument.starts_with('@')) {
                 fields[k].text = argument;
             } else if (!readField(argument, fields[k])) {
-                std::fprintf(stderr, "vantorel-calc: cannot read %s: %s\n", fields[k].source.c_str(), std::strerror(errno));
+                std::fprintf(stderr, "vantorel-calc: cannot read %s: %s\n", fields[k].source.c_str(),
+                             std::strerror(errno));
                 return 2;
             }
         }

@@ -28,8 +28,8 @@ constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 }
 
 struct RepeatedProduct::Engine {
-    std::int64_t decimals = 0;       // d
-    std::int64_t trailingZeros = 0;  // t
+    std::int64_t decimals = 0;                  // d
+    std::int64_t trailingZeros = 0;             // t
     std::unique_ptr<engine::PowerValue> value;  // S^(passes + 1); none for a zero base
     std::int64_t passes = 0;
 

@@ -57,7 +57,7 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
 
 // The limbs [i, n) left over by the eight-limb steps, one at a time.
 [[gnu::target("avx512f,avx512dq")]] static Limb lazyRest(Limb* rp, const Limb* up, size_t i, size_t n, Limb f,
-                                                       __m512i previousHigh) {
+                                                         __m512i previousHigh) {
     Limb high = 0;
     if (i > 0) {
         alignas(64) std::uint64_t lanes[8];
@@ -82,8 +82,8 @@ static_assert(Wide{0xFFFF'FFFF} * kLazyFactorMax < (Wide{1} << 62), "t < 2^62 fo
     for (; i + 8 <= n; i += 8) {
         const __m512i u = _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + i)));
         const __m512i t = _mm512_mul_epu32(u, factor);
-        const __m512i q = _mm512_cvttpd_epi64(
-            _mm512_fmsub_pd(_mm512_cvtepu64_pd(t), _mm512_set1_pd(1e-9), _mm512_set1_pd(1e-6)));
+        const __m512i q =
+            _mm512_cvttpd_epi64(_mm512_fmsub_pd(_mm512_cvtepu64_pd(t), _mm512_set1_pd(1e-9), _mm512_set1_pd(1e-6)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(rp + i), _mm512_cvtepi64_epi32(lazyStep(t, q, previousHigh)));
     }
     return lazyRest(rp, up, i, n, f, previousHigh);
@@ -140,7 +140,7 @@ static_assert((2 * Wide{kBase} - 1) + (Wide{0xFFFF'FFFF} * kLazyUncorrectedMax) 
 
 template <bool Corrected>
 [[gnu::target("avx2,fma")]] static inline __m256i lazyLanesAvx2(const Limb* up, __m256i factor, __m256d g, __m256d c,
-                                                              __m256i& rotatedHigh) {
+                                                                __m256i& rotatedHigh) {
     const __m256i magic = _mm256_set1_epi64x(0x4330000000000000);  // the bits of 2^52
     const __m256i base = _mm256_set1_epi64x(kBase);
     const __m256i u = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(up)));
@@ -173,7 +173,8 @@ template <bool Corrected>
         high = _mm256_add_epi64(high, _mm256_blend_epi32(highHigh, lowHigh, 0x03));
         below = highHigh;
         // The low halves of the eight lanes, in order.
-        const __m256 both = _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 both = _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high),
+                                              _MM_SHUFFLE(2, 0, 2, 0));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(rp + i),
                             _mm256_permute4x64_epi64(_mm256_castps_si256(both), _MM_SHUFFLE(3, 1, 2, 0)));
     }

@@ -91,7 +91,8 @@ inline Limb readNineDigits(const char* digits) {
         if (((v & kHigh) | ((v + 0x0606'0606'0606'0606) & kHigh) >> 4) == 0x3333'3333'3333'3333) {
             v = ((v & 0x0F0F'0F0F'0F0F'0F0F) * (10 * 256 + 1)) >> 8 & 0x00FF'00FF'00FF'00FF;
             v = (v * (100 * 65536 + 1)) >> 16 & 0x0000'FFFF'0000'FFFF;
-            return digitValue(digits[0]) * 100'000'000 + static_cast<Limb>((v * (10'000 * (std::uint64_t{1} << 32) + 1)) >> 32);
+            return digitValue(digits[0]) * 100'000'000 +
+                   static_cast<Limb>((v * (10'000 * (std::uint64_t{1} << 32) + 1)) >> 32);
         }
     }
     Limb value = 0;

@@ -108,8 +108,8 @@ Number reciprocal(Digits divisor, size_t k) {
 
 size_t newtonThreshold() {
     static const size_t threshold = hasAvx512() ? kNewtonThresholdAvx512
-                                    : hasAvx2()   ? kNewtonThresholdAvx2
-                                                  : kNewtonThresholdGeneric;
+                                    : hasAvx2() ? kNewtonThresholdAvx2
+                                                : kNewtonThresholdGeneric;
     return threshold;
 }
 

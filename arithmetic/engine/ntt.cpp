@@ -291,8 +291,7 @@ std::vector<u32> coefficients(std::vector<u32> fa) {
 // The three residues of each of the `coefficients` coefficients put together
 // and carried into base-10^9 limbs: rp[0, coefficients + 1) receives the
 // product's limbs. The residues' memory is used for the work.
-void combine(Limb* rp, size_t coefficients, const std::vector<u32>& r1, std::vector<u32>& r2,
-             std::vector<u32>& r3) {
+void combine(Limb* rp, size_t coefficients, const std::vector<u32>& r1, std::vector<u32>& r2, std::vector<u32>& r3) {
     assert(r1.size() >= coefficients && r2.size() >= coefficients && r3.size() >= coefficients);
     static const GarnerDigits garner = garnerDigits();
     for (size_t k = 0; k < coefficients; k += kStopInterval) {

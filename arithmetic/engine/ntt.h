@@ -82,8 +82,8 @@ private:
     void multiplyOnce(Limb* rp, const Limb* up, size_t un, size_t n);
 
     std::vector<Limb> m_limbs;
-    size_t m_pieceLength;                 // the transform length of a piece
-    size_t m_length = 0;                  // the transform length kept
+    size_t m_pieceLength;  // the transform length of a piece
+    size_t m_length = 0;   // the transform length kept
     std::vector<std::uint32_t> m_transforms[3];
 };
 

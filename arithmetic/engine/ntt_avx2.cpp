@@ -54,7 +54,9 @@ struct Avx2 {
     [[gnu::target("avx2")]] static __m256i load(const u32* p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
-    [[gnu::target("avx2")]] static void store(u32* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    [[gnu::target("avx2")]] static void store(u32* p, __m256i v) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    }
 
     // A level of half-width h >= 8, on lazy residues. The inverse's last
     // level (Reduce) brings its results below P.
@@ -268,9 +270,9 @@ template Passes<kP3> avx2Passes<kP3>();
             checkStop();
         const __m256i z3 = widen(y3 + k);
         const __m256i h = rotate(_mm256_mul_epu32(z3, high));
-        const __m256i x = _mm256_add_epi64(
-            _mm256_add_epi64(widen(r1 + k), _mm256_mul_epu32(widen(y2 + k), p1)),
-            _mm256_add_epi64(_mm256_mul_epu32(z3, low), _mm256_blend_epi32(h, highBelow, 0x03)));
+        const __m256i x =
+            _mm256_add_epi64(_mm256_add_epi64(widen(r1 + k), _mm256_mul_epu32(widen(y2 + k), p1)),
+                             _mm256_add_epi64(_mm256_mul_epu32(z3, low), _mm256_blend_epi32(h, highBelow, 0x03)));
         highBelow = h;
         __m256i q, r;
         splitColumnLanes(x, q, r);

@@ -120,10 +120,11 @@ struct Avx512 {
     template <bool Forward>
     [[gnu::target("avx512f")]] static void tail(u32* a, size_t n, const u32* table) {
         assert(table[1] == F::toMontgomery(1));
-        const std::array<TailLevel, 4> levels = Forward ? std::array<TailLevel, 4>{tailLevel(8, table), tailLevel(4, table),
-                                                                       tailLevel(2, table), tailLevel(1, table)}
-                                            : std::array<TailLevel, 4>{tailLevel(1, table), tailLevel(2, table),
-                                                                       tailLevel(4, table), tailLevel(8, table)};
+        const std::array<TailLevel, 4> levels =
+            Forward ? std::array<TailLevel, 4>{tailLevel(8, table), tailLevel(4, table), tailLevel(2, table),
+                                               tailLevel(1, table)}
+                    : std::array<TailLevel, 4>{tailLevel(1, table), tailLevel(2, table), tailLevel(4, table),
+                                               tailLevel(8, table)};
         for (size_t s = 0; s < n; s += 32) {
             __m512i lo = _mm512_loadu_si512(a + s);
             __m512i hi = _mm512_loadu_si512(a + s + 16);
@@ -186,8 +187,8 @@ struct Avx512 {
     [[gnu::target("avx512f")]] static void pointwise(u32* fa, const u32* fb, size_t n) {
         for (size_t i = 0; i < n; i += 16) {
             const __mmask16 keep = n - i >= 16 ? __mmask16{0xffff} : static_cast<__mmask16>((1u << (n - i)) - 1);
-            _mm512_mask_storeu_epi32(fa + i, keep,
-                                     mul(_mm512_maskz_loadu_epi32(keep, fa + i), _mm512_maskz_loadu_epi32(keep, fb + i)));
+            _mm512_mask_storeu_epi32(
+                fa + i, keep, mul(_mm512_maskz_loadu_epi32(keep, fa + i), _mm512_maskz_loadu_epi32(keep, fb + i)));
         }
     }
 };
@@ -224,7 +225,8 @@ template Passes<kP3> avx512Passes<kP3>();
         const __m512i y2 = V2::mul(V2::sub(_mm512_maskz_loadu_epi32(keep, r2 + k), a2), inverse2);
         const __m512i partial = V3::add(a3, V3::mul(y2, p1));
         _mm512_mask_storeu_epi32(r2 + k, keep, y2);
-        _mm512_mask_storeu_epi32(r3 + k, keep, V3::mul(V3::sub(_mm512_maskz_loadu_epi32(keep, r3 + k), partial), inverse3));
+        _mm512_mask_storeu_epi32(r3 + k, keep,
+                                 V3::mul(V3::sub(_mm512_maskz_loadu_epi32(keep, r3 + k), partial), inverse3));
     }
 }
 

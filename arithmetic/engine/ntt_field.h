@@ -85,9 +85,7 @@ struct Field {
     // where its sign says it went below 0.
 #if defined(__x86_64__)
     static u32 lower(u32 r) { return addBackIfNegative(r - P); }
-    static u32 addBackIfNegative(u32 d) {
-        return d + (static_cast<u32>(static_cast<std::int32_t>(d) >> 31) & P);
-    }
+    static u32 addBackIfNegative(u32 d) { return d + (static_cast<u32>(static_cast<std::int32_t>(d) >> 31) & P); }
 #else
     static u32 lower(u32 r) { return std::min(r, r - P); }
 #endif
@@ -234,8 +232,8 @@ constexpr u64 kP1P2High = kP1P2 / kBase;
 // natural out), so no reordering of the bits is needed: the pointwise
 // product does not care about the order. (Run with the forward roots, the
 // inverse gives coefficient k at (n - k) mod n: ntt.cpp's transform() puts
-// the factors in mirrored the same way, so the product comes out in order.) Each looks at the stop flag between levels or
-// blocks of at most a few milliseconds.
+// the factors in mirrored the same way, so the product comes out in order.) Each looks at the stop flag between levels
+// or blocks of at most a few milliseconds.
 template <u32 P>
 struct Passes {
     // a[0, n) transformed in place with the table of roots (Field::roots).

@@ -50,8 +50,8 @@ void PowerValue::multiplyOnce() {
         detail::checkStop();
         if (s.wideValue.size() == s.wideValue.capacity())
             s.wideValue.reserve(2 * s.wideValue.size());
-        const detail::WideLimb top =
-            detail::mulByWideLazy(s.wideValue.data(), s.wideValue.data(), s.wideValue.size(), s.base[0]);
+        const detail::WideLimb top = detail::mulByWideLazy(s.wideValue.data(), s.wideValue.data(), s.wideValue.size(),
+                                                           s.base[0]);
         if (top)
             s.wideValue.push_back(top);
         return;

@@ -13,7 +13,9 @@
 namespace vantorel::detail {
 
 size_t nttThreshold() {
-    static const size_t threshold = hasAvx512() ? kNttThresholdAvx512 : hasAvx2() ? kNttThresholdAvx2 : kNttThresholdGeneric;
+    static const size_t threshold = hasAvx512() ? kNttThresholdAvx512
+                                    : hasAvx2() ? kNttThresholdAvx2
+                                                : kNttThresholdGeneric;
     return threshold;
 }
 

@@ -14,8 +14,7 @@ namespace {
 
 using detail::Limb;
 
-constexpr std::uint64_t kPow10[] = {1,         10,         100,         1000,        10000,
-                                    100000,    1000000,    10000000,    100000000,   1000000000};
+constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 // floor(A * 10^decimals / divisor) for a divisor below 10^18, as the
 // A.size() + decimals digits of long division (leading zeros included).

@@ -47,7 +47,8 @@ const Limb* padded(const Limb* up, size_t un, size_t vn, size_t size) {
     const size_t pad = vn - 1;
     std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(pad), 0);
     std::copy(up, up + un, buffer.begin() + static_cast<std::ptrdiff_t>(pad));
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(pad + un), buffer.begin() + static_cast<std::ptrdiff_t>(size), 0);
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(pad + un),
+              buffer.begin() + static_cast<std::ptrdiff_t>(size), 0);
     return buffer.data() + pad;
 }
 
@@ -81,7 +82,7 @@ using ShortKernel = void (*)(Limb*, const Limb*, size_t, const Limb*, size_t);
 // loop unrolled, the factors in registers), else 0.
 template <size_t Rows>
 [[gnu::target("avx512f,avx512dq")]] static void mulShortRowsAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp,
-                                                            size_t vn) {
+                                                                   size_t vn) {
     // The factors' registers hold Rows rows, or kShortOperandLimbs where the
     // rows' loop is not unrolled.
     assert(un >= 1 && (Rows > 0 ? vn == Rows : vn > kRowBlock && vn <= kShortOperandLimbs));
@@ -146,11 +147,16 @@ template <size_t Rows>
         settle(rp, length);
 }
 
+// The kernel for each count of rows up to kRowBlock, unrolled for it (0:
+// the one for any count above).
+template <size_t... R>
+constexpr std::array<ShortKernel, sizeof...(R)> rowKernelsAvx512(std::index_sequence<R...>) {
+    return {mulShortRowsAvx512<R>...};
+}
+
 void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     assert(un >= 1 && vn >= 1 && vn <= kShortOperandLimbs && productApart(rp, up, un, vp, vn));
-    static constexpr auto unrolled = []<size_t... R>(std::index_sequence<R...>) {
-        return std::array<ShortKernel, sizeof...(R)>{mulShortRowsAvx512<R>...};
-    }(std::make_index_sequence<kRowBlock + 1>());
+    static constexpr auto unrolled = rowKernelsAvx512(std::make_index_sequence<kRowBlock + 1>());
     unrolled[vn <= kRowBlock ? vn : 0](rp, up, un, vp, vn);
 }
 
@@ -194,7 +200,7 @@ static_assert(kBlocks * (2 * std::uint64_t{kBase}) + kBlocks * kLargestQ < kSmal
 // stream: window[4 m + l] = up[l S + low + m] (0 outside up), for m < rows
 // (a multiple of four).
 [[gnu::target("avx2,fma")]] static void layOutStreams(std::uint64_t* window, size_t rows, const Limb* up, size_t un,
-                                                     size_t stride, std::ptrdiff_t low) {
+                                                      size_t stride, std::ptrdiff_t low) {
     const auto inside = [&](std::ptrdiff_t at) { return at >= 0 && static_cast<size_t>(at) + 4 <= un; };
     for (size_t m = 0; m < rows; m += 4) {
         const std::ptrdiff_t at = low + static_cast<std::ptrdiff_t>(m);
@@ -203,7 +209,8 @@ static_assert(kBlocks * (2 * std::uint64_t{kBase}) + kBlocks * kLargestQ < kSmal
             // Four limbs of each stream, turned into four rows of one limb of each.
             __m128i s[4];
             for (size_t l = 0; l < 4; ++l)
-                s[l] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + at + static_cast<std::ptrdiff_t>(l * stride)));
+                s[l] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + at +
+                                                                        static_cast<std::ptrdiff_t>(l * stride)));
             const __m128i low01 = _mm_unpacklo_epi32(s[0], s[1]), low23 = _mm_unpacklo_epi32(s[2], s[3]);
             const __m128i high01 = _mm_unpackhi_epi32(s[0], s[1]), high23 = _mm_unpackhi_epi32(s[2], s[3]);
             const __m128i rows4[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
@@ -223,7 +230,7 @@ static_assert(kBlocks * (2 * std::uint64_t{kBase}) + kBlocks * kLargestQ < kSmal
 
 template <size_t Rows>
 [[gnu::target("avx2,fma")]] static void mulShortRowsAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp,
-                                                        size_t vn) {
+                                                         size_t vn) {
     // The factors' registers hold Rows rows, or kShortOperandLimbs where the
     // rows' loop is not unrolled.
     assert(un >= 1 && (Rows > 0 ? vn == Rows : vn > kRowBlock && vn <= kShortOperandLimbs));
@@ -249,7 +256,8 @@ template <size_t Rows>
         }
         const auto steps = static_cast<size_t>(std::min(static_cast<std::ptrdiff_t>(kChunkSteps), end - first));
         // Row m is column first - (vn - 1) + m; step s reads rows s + vn - 1 - i.
-        layOutStreams(window, (steps + vn - 1 + 3) / 4 * 4, up, un, stride, first - static_cast<std::ptrdiff_t>(vn - 1));
+        layOutStreams(window, (steps + vn - 1 + 3) / 4 * 4, up, un, stride,
+                      first - static_cast<std::ptrdiff_t>(vn - 1));
         for (size_t s = 0; s < steps; s += 4) {
             __m256i limbs[4];
 #pragma GCC unroll 4
@@ -334,11 +342,16 @@ template <size_t Rows>
 #pragma GCC diagnostic pop
 #endif
 
+// The kernel for each count of rows up to kRowBlock, unrolled for it (0:
+// the one for any count above).
+template <size_t... R>
+constexpr std::array<ShortKernel, sizeof...(R)> rowKernelsAvx2(std::index_sequence<R...>) {
+    return {mulShortRowsAvx2<R>...};
+}
+
 void mulShortAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     assert(un >= 1 && vn >= 1 && vn <= kShortOperandLimbs && productApart(rp, up, un, vp, vn));
-    static constexpr auto unrolled = []<size_t... R>(std::index_sequence<R...>) {
-        return std::array<ShortKernel, sizeof...(R)>{mulShortRowsAvx2<R>...};
-    }(std::make_index_sequence<kRowBlock + 1>());
+    static constexpr auto unrolled = rowKernelsAvx2(std::make_index_sequence<kRowBlock + 1>());
     unrolled[vn <= kRowBlock ? vn : 0](rp, up, un, vp, vn);
 }
 

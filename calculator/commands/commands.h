@@ -98,8 +98,7 @@ inline constexpr const char* kTwoPoints = "Error: Decimals have only one '.'";
 inline constexpr const char* kEmptyOperand = "Error: Insert values in Field1 and Field2";
 inline constexpr const char* kDecimalsPrompt = "Give in the size of decimal numbers you want?";
 inline constexpr const char* kDecimalsTitle = "Divide";
-inline constexpr const char* kBadDecimals =
-    "Error: Give in a number like 50 for fifty decimals after the point!";
+inline constexpr const char* kBadDecimals = "Error: Give in a number like 50 for fifty decimals after the point!";
 inline constexpr const char* kDivisionByZero = "Error: Division by zero is not defined";
 inline constexpr const char* kCalculating = "calculating";
 inline constexpr const char* kFinished = "finished";

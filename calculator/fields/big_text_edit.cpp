@@ -31,7 +31,7 @@ BigTextEdit::BigTextEdit(const QString& text, QWidget* parent)
           .width = [this] { return availableWidth(); },
           .rowsInView = [this] { return qsizetype(visibleRows()); },
           .wantsEditTexts = [] { return QAccessible::isActive(); },  // assistive technology listens
-          .isStandardKey = {},                                        // the platform's bindings
+          .isStandardKey = {},                                       // the platform's bindings
       }) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -70,18 +70,14 @@ void BigTextEdit::refreshFont() {
     m_control.setAdvances(latin1, [font = m_paintFont](QChar c) { return QFontMetricsF(font).horizontalAdvance(c); });
 }
 
-qreal BigTextEdit::availableWidth() const {
-    return std::max<qreal>(1, viewport()->width() - 2 * kMargin);
-}
+qreal BigTextEdit::availableWidth() const { return std::max<qreal>(1, viewport()->width() - 2 * kMargin); }
 
-int BigTextEdit::visibleRows() const {
-    return std::max(1, int((viewport()->height() - 2 * kMargin) / m_lineHeight));
-}
+int BigTextEdit::visibleRows() const { return std::max(1, int((viewport()->height() - 2 * kMargin) / m_lineHeight)); }
 
 qsizetype BigTextEdit::positionAt(QPointF point, bool* atRowEnd) {
     const qreal offset = std::floor((point.y() - kMargin) / m_lineHeight);
-    const qsizetype row =
-        std::clamp<qsizetype>(verticalScrollBar()->value() + qsizetype(offset), 0, rows().rowCount() - 1);
+    const qsizetype row = std::clamp<qsizetype>(verticalScrollBar()->value() + qsizetype(offset), 0,
+                                                rows().rowCount() - 1);
     return rows().positionInRow(row, point.x() - kMargin, atRowEnd);
 }
 

@@ -134,8 +134,8 @@ QString BigTextEditAccessible::textBeforeOffset(int offset, QAccessible::TextBou
     return textAtOffset(int(start - 1), boundaryType, startOffset, endOffset);
 }
 
-QString BigTextEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                               int* startOffset, int* endOffset) const {
+QString BigTextEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                               int* endOffset) const {
     *startOffset = *endOffset = -1;
     const int count = characterCount();
     if (offset < 0 || offset > count)
@@ -166,7 +166,9 @@ QString BigTextEditAccessible::attributes(int offset, int* startOffset, int* end
     return QString();
 }
 
-void BigTextEditAccessible::deleteText(int startOffset, int endOffset) { replaceText(startOffset, endOffset, QString()); }
+void BigTextEditAccessible::deleteText(int startOffset, int endOffset) {
+    replaceText(startOffset, endOffset, QString());
+}
 
 void BigTextEditAccessible::insertText(int offset, const QString& text) { replaceText(offset, offset, text); }
 

@@ -90,9 +90,7 @@ void BigTextEdit::mouseMoveEvent(QMouseEvent* event) {
     showOutcome(m_control.placeCaret(position, atRowEnd, true));
 }
 
-void BigTextEdit::mouseReleaseEvent(QMouseEvent* event) {
-    event->setAccepted(event->button() == Qt::LeftButton);
-}
+void BigTextEdit::mouseReleaseEvent(QMouseEvent* event) { event->setAccepted(event->button() == Qt::LeftButton); }
 
 // Selects the run of letters and digits under the pointer: the whole number.
 void BigTextEdit::mouseDoubleClickEvent(QMouseEvent* event) {

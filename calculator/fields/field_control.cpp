@@ -118,10 +118,18 @@ FieldControl::Outcome FieldControl::moveVertically(Move move, bool extend) {
     const auto page = [this] { return std::max<qsizetype>(1, m_host.rowsInView() - 1); };
     qsizetype target = row;
     switch (move) {
-    case Move::Up: target = row - 1; break;
-    case Move::Down: target = row + 1; break;
-    case Move::PageUp: target = std::max<qsizetype>(0, row - page()); break;
-    default: target = std::min(m_layout.rowCount() - 1, row + page()); break;
+    case Move::Up:
+        target = row - 1;
+        break;
+    case Move::Down:
+        target = row + 1;
+        break;
+    case Move::PageUp:
+        target = std::max<qsizetype>(0, row - page());
+        break;
+    default:
+        target = std::min(m_layout.rowCount() - 1, row + page());
+        break;
     }
     if (target < 0 || target >= m_layout.rowCount())
         return {};
@@ -205,8 +213,7 @@ FieldControl::Outcome FieldControl::deleteForward(bool word) {
         return removeSelectedText();
     if (m_position == m_text.size())
         return {};
-    return replace(m_position, word ? text_units::nextWordStart(m_text, m_position) : m_position + 1, QString(),
-                   false);
+    return replace(m_position, word ? text_units::nextWordStart(m_text, m_position) : m_position + 1, QString(), false);
 }
 
 // Makes the buffer ready for an edit that replaces removedLength characters
@@ -295,9 +302,18 @@ bool FieldControl::takesKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const 
         isStandardKey(key, modifiers, QKeySequence::Redo))
         return true;
     switch (key) {
-    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
-    case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         return !(modifiers & Qt::AltModifier);
     default:
         break;
@@ -328,14 +344,22 @@ FieldControl::Outcome FieldControl::key(Qt::Key key, Qt::KeyboardModifiers modif
     case Qt::Key_Tab:  // the focus chain's
     case Qt::Key_Backtab:
         return leftAlone;
-    case Qt::Key_Left: return move(control ? Move::WordLeft : Move::Left, extend);
-    case Qt::Key_Right: return move(control ? Move::WordRight : Move::Right, extend);
-    case Qt::Key_Up: return move(Move::Up, extend);
-    case Qt::Key_Down: return move(Move::Down, extend);
-    case Qt::Key_PageUp: return move(Move::PageUp, extend);
-    case Qt::Key_PageDown: return move(Move::PageDown, extend);
-    case Qt::Key_Home: return move(control ? Move::TextStart : Move::RowStart, extend);
-    case Qt::Key_End: return move(control ? Move::TextEnd : Move::RowEnd, extend);
+    case Qt::Key_Left:
+        return move(control ? Move::WordLeft : Move::Left, extend);
+    case Qt::Key_Right:
+        return move(control ? Move::WordRight : Move::Right, extend);
+    case Qt::Key_Up:
+        return move(Move::Up, extend);
+    case Qt::Key_Down:
+        return move(Move::Down, extend);
+    case Qt::Key_PageUp:
+        return move(Move::PageUp, extend);
+    case Qt::Key_PageDown:
+        return move(Move::PageDown, extend);
+    case Qt::Key_Home:
+        return move(control ? Move::TextStart : Move::RowStart, extend);
+    case Qt::Key_End:
+        return move(control ? Move::TextEnd : Move::RowEnd, extend);
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return m_readOnly ? Outcome() : insert(QStringLiteral("\n"));
@@ -347,8 +371,8 @@ FieldControl::Outcome FieldControl::key(Qt::Key key, Qt::KeyboardModifiers modif
         break;
     }
 
-    const bool printable =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+    const bool printable = !text.isEmpty() &&
+                           std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
     if (printable && !control && !(modifiers & Qt::MetaModifier))
         return type(text);
     return leftAlone;

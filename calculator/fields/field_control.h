@@ -55,11 +55,11 @@ public:
 
     // What a call did, for the view to show.
     struct Outcome {
-        bool handled = true;           // false: a key the control leaves to others
-        bool textChanged = false;      // the caret is then at the edit's end, nothing selected
-        bool caretPlaced = false;      // the caret was set (maybe where it was): bring it into view
-        bool selectionChanged = false; // the caret or the selection moved
-        qsizetype scrollRows = 0;      // Page Up/Down: the view scrolls as far as the caret went
+        bool handled = true;            // false: a key the control leaves to others
+        bool textChanged = false;       // the caret is then at the edit's end, nothing selected
+        bool caretPlaced = false;       // the caret was set (maybe where it was): bring it into view
+        bool selectionChanged = false;  // the caret or the selection moved
+        qsizetype scrollRows = 0;       // Page Up/Down: the view scrolls as far as the caret went
         // The edit, when the text changed and the host wants its texts.
         bool hasEditTexts = false;
         qsizetype editFrom = 0;
@@ -71,9 +71,18 @@ public:
     // start or end; words are as text_units.h has them; a page is the rows in
     // view less one.
     enum class Move {
-        Left, Right, WordLeft, WordRight,
-        RowStart, RowEnd, TextStart, TextEnd,
-        Up, Down, PageUp, PageDown,
+        Left,
+        Right,
+        WordLeft,
+        WordRight,
+        RowStart,
+        RowEnd,
+        TextStart,
+        TextEnd,
+        Up,
+        Down,
+        PageUp,
+        PageDown,
     };
 
     explicit FieldControl(Host host) : m_host(std::move(host)) {}

@@ -17,7 +17,7 @@ qsizetype fitting(qreal room, qreal advance) {
         return 0;
     const qreal n = std::floor(room / advance + kFitEpsilon);
     return n >= qreal(std::numeric_limits<qsizetype>::max() / 2) ? std::numeric_limits<qsizetype>::max() / 2
-                                                                   : qsizetype(n);
+                                                                 : qsizetype(n);
 }
 
 }  // namespace
@@ -181,9 +181,7 @@ qsizetype RowLayout::rowStart(qsizetype row) const {
     return span.start + (row - span.firstRow) * span.step;
 }
 
-qsizetype RowLayout::rowEnd(qsizetype row) const {
-    return row + 1 < m_rowCount ? rowStart(row + 1) : m_text->size();
-}
+qsizetype RowLayout::rowEnd(qsizetype row) const { return row + 1 < m_rowCount ? rowStart(row + 1) : m_text->size(); }
 
 qsizetype RowLayout::rowContentEnd(qsizetype row) const {
     const qsizetype end = rowEnd(row);

@@ -283,11 +283,21 @@ void frmMain::setPointer(int pointer) {
 
 QString frmMain::statusText() const { return sbStatusBar->panelText(1); }
 
-void frmMain::addition_Click() { runCommand([](Commands& c) { c.runOperation(Operation::Add); }); }
-void frmMain::subtraktion_Click() { runCommand([](Commands& c) { c.runOperation(Operation::Subtract); }); }
-void frmMain::multi_Click() { runCommand([](Commands& c) { c.runOperation(Operation::Multiply); }); }
-void frmMain::division_Click() { runCommand([](Commands& c) { c.runOperation(Operation::Divide); }); }
-void frmMain::powerof_Click() { runCommand([](Commands& c) { c.runPower(); }); }
+void frmMain::addition_Click() {
+    runCommand([](Commands& c) { c.runOperation(Operation::Add); });
+}
+void frmMain::subtraktion_Click() {
+    runCommand([](Commands& c) { c.runOperation(Operation::Subtract); });
+}
+void frmMain::multi_Click() {
+    runCommand([](Commands& c) { c.runOperation(Operation::Multiply); });
+}
+void frmMain::division_Click() {
+    runCommand([](Commands& c) { c.runOperation(Operation::Divide); });
+}
+void frmMain::powerof_Click() {
+    runCommand([](Commands& c) { c.runPower(); });
+}
 
 void frmMain::change_Click() {
     if (!commandRunning())

@@ -129,11 +129,11 @@ private:
     QShortcut* m_stopShortcut = nullptr;
     bool m_loaded = false;
     int m_instance = 0;
-    QRect m_storedOuter;      // as read on loading, in pixels
-    QRect m_placedOuter;      // where applyPlacement put it
+    QRect m_storedOuter;  // as read on loading, in pixels
+    QRect m_placedOuter;  // where applyPlacement put it
     bool m_frameApplied = false;
     bool m_placementSettled = false;
-    QTimer m_frameWatch;      // until the desktop's frame is known and in force
+    QTimer m_frameWatch;  // until the desktop's frame is known and in force
     QElapsedTimer m_sinceShown;
     frmAbout* m_about = nullptr;  // created on first use
 

@@ -64,7 +64,8 @@ bool isDark(const QPalette& palette) { return palette.color(QPalette::Window).li
 QIcon toolbarIcon(const QPixmap& glyph16, int image, const QPalette& palette) {
     QList<QPixmap> sizes = {glyph16};
     for (const int size : {24, 32})
-        sizes.append(QPixmap(QStringLiteral(":/assets/toolbar/iml%1-%2.png").arg(image, 2, 10, QLatin1Char('0')).arg(size)));
+        sizes.append(
+            QPixmap(QStringLiteral(":/assets/toolbar/iml%1-%2.png").arg(image, 2, 10, QLatin1Char('0')).arg(size)));
     QIcon icon;
     for (const QPixmap& pixmap : sizes) {
         if (pixmap.isNull())
@@ -186,7 +187,8 @@ void frmMain::buildToolbar() {
             continue;
         }
         const QString key = QString::fromUtf8(button.key);
-        QAction* action = tbToolBar->addAction(toolbarIcon(imlIcons.at(button.image - 1), button.image, palette()), key);
+        QAction* action = tbToolBar->addAction(toolbarIcon(imlIcons.at(button.image - 1), button.image, palette()),
+                                               key);
         action->setObjectName(QStringLiteral("tbToolBar_") + key);
         action->setData(key);
         action->setToolTip(key);
@@ -238,10 +240,12 @@ void frmMain::buildControls() {
         const char* accessible;  // what assistive technology names the picture
     };
     static constexpr ButtonRow kButtons[] = {
-        {&frmMain::subtraktion, &frmMain::subtraktion_Click, "subtraktion", 120, 4320, 975, 375, "Field1 - Field2 =", "Subtract"},
+        {&frmMain::subtraktion, &frmMain::subtraktion_Click, "subtraktion", 120, 4320, 975, 375,
+         "Field1 - Field2 =", "Subtract"},
         {&frmMain::division, &frmMain::division_Click, "division", 120, 5280, 975, 375, "Field1 : Field2 =", "Divide"},
         {&frmMain::powerof, &frmMain::powerof_Click, "powerof", 120, 5760, 975, 375, "Field1 ^ Field2 =", "Power"},
-        {&frmMain::change, &frmMain::change_Click, "change", 120, 1680, 975, 495, "Result to Field1", "Result to Field1"},
+        {&frmMain::change, &frmMain::change_Click, "change", 120, 1680, 975, 495, "Result to Field1",
+         "Result to Field1"},
         {&frmMain::addition, &frmMain::addition_Click, "addition", 120, 3840, 975, 375, "Field1 + Field2 =", "Add"},
         {&frmMain::multi, &frmMain::multi_Click, "multi", 120, 4800, 975, 375, "Field1 * Field2 =", "Multiply"},
     };

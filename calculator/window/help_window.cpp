@@ -50,8 +50,10 @@ void openHelp(QWidget* window, const std::string& helpFile, HelpCommand command)
             if (const QScreen* screen = window->screen(); screen && !screen->availableGeometry().contains(place)) {
                 const QRect available = screen->availableGeometry();
                 place.moveCenter(window->frameGeometry().center());
-                place.moveLeft(std::clamp(place.left(), available.left(), std::max(available.left(), available.right() - place.width())));
-                place.moveTop(std::clamp(place.top(), available.top(), std::max(available.top(), available.bottom() - place.height())));
+                place.moveLeft(std::clamp(place.left(), available.left(),
+                                          std::max(available.left(), available.right() - place.width())));
+                place.moveTop(std::clamp(place.top(), available.top(),
+                                         std::max(available.top(), available.bottom() - place.height())));
             }
             help->move(place.topLeft());
         }
@@ -170,7 +172,8 @@ QStringList HelpWindow::search(const QString& words) const {
     if (wanted.isEmpty())
         return titles;
     for (const Topic& topic : m_topics) {
-        if (std::all_of(wanted.begin(), wanted.end(), [&topic](const QString& word) { return topic.text.contains(word); }))
+        if (std::all_of(wanted.begin(), wanted.end(),
+                        [&topic](const QString& word) { return topic.text.contains(word); }))
             titles << topic.title;
     }
     return titles;

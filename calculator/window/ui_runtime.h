@@ -15,8 +15,7 @@ public:
     void msgBox(const std::string& prompt, int style, const std::optional<std::string>& title) override {
         m_ui.call([this, prompt, style, title] { m_inner.msgBox(prompt, style, title); });
     }
-    std::string inputBox(const std::string& prompt, const std::string& title,
-                         const std::string& defaultText) override {
+    std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override {
         return m_ui.call([this, prompt, title, defaultText] { return m_inner.inputBox(prompt, title, defaultText); });
     }
     std::string getSetting(const std::string& appName, const std::string& section, const std::string& key,

@@ -130,7 +130,9 @@ Registry::Registry(const std::string& path) {
 const Value* Registry::find(Root root, const std::string& keyName, const std::string& valueName) const {
     const char* rootName = "";
     switch (root) {
-    case Root::LocalMachine: rootName = "HKEY_LOCAL_MACHINE\\"; break;
+    case Root::LocalMachine:
+        rootName = "HKEY_LOCAL_MACHINE\\";
+        break;
     }
     const auto key = m_keys.find(lower(rootName + keyName));
     if (key == m_keys.end())

@@ -52,10 +52,10 @@ public:
                                  const std::string& defaultText = {}) = 0;
 
     // Per user and kept between runs; a missing key reads as defaultValue.
-    virtual std::string getSetting(const std::string& appName, const std::string& section,
-                                   const std::string& key, const std::string& defaultValue) = 0;
-    virtual void saveSetting(const std::string& appName, const std::string& section,
-                             const std::string& key, const std::string& value) = 0;
+    virtual std::string getSetting(const std::string& appName, const std::string& section, const std::string& key,
+                                   const std::string& defaultValue) = 0;
+    virtual void saveSetting(const std::string& appName, const std::string& section, const std::string& key,
+                             const std::string& value) = 0;
 
     virtual void setClipboardText(const std::string& text) = 0;
     // The clipboard is ours from now on, with a text that `render` makes when

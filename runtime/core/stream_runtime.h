@@ -18,10 +18,8 @@ public:
     StreamRuntime(std::FILE* messages, std::optional<std::string> answer)
         : m_out(messages), m_answer(std::move(answer)) {}
 
-    void msgBox(const std::string& prompt, int style,
-                const std::optional<std::string>& title) override;
-    std::string inputBox(const std::string& prompt, const std::string& title,
-                         const std::string& defaultText) override;
+    void msgBox(const std::string& prompt, int style, const std::optional<std::string>& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
 
     // How many message boxes were shown.
     int messages() const { return m_messages; }

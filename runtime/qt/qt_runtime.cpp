@@ -33,23 +33,22 @@ void QtRuntime::msgBox(const std::string& prompt, int style, const std::optional
     box.exec();
 }
 
-std::string QtRuntime::inputBox(const std::string& prompt, const std::string& title,
-                                const std::string& defaultText) {
+std::string QtRuntime::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
     bool accepted = false;
     const QString text = QInputDialog::getText(m_parent, toQt(title), toQt(prompt), QLineEdit::Normal,
                                                toQt(defaultText), &accepted);
     return accepted ? text.toStdString() : std::string();
 }
 
-std::string QtRuntime::getSetting(const std::string& appName, const std::string& section,
-                                  const std::string& key, const std::string& defaultValue) {
+std::string QtRuntime::getSetting(const std::string& appName, const std::string& section, const std::string& key,
+                                  const std::string& defaultValue) {
     const QSettings settings(QStringLiteral("Vantorel"), toQt(appName));
     const QVariant value = settings.value(settingKey(section, key));
     return value.isValid() ? value.toString().toStdString() : defaultValue;
 }
 
-void QtRuntime::saveSetting(const std::string& appName, const std::string& section,
-                            const std::string& key, const std::string& value) {
+void QtRuntime::saveSetting(const std::string& appName, const std::string& section, const std::string& key,
+                            const std::string& value) {
     QSettings settings(QStringLiteral("Vantorel"), toQt(appName));
     settings.setValue(settingKey(section, key), toQt(value));
 }

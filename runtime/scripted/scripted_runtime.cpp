@@ -15,8 +15,7 @@ void ScriptedRuntime::clear() {
     m_answers.clear();
 }
 
-void ScriptedRuntime::msgBox(const std::string& prompt, int style,
-                             const std::optional<std::string>& title) {
+void ScriptedRuntime::msgBox(const std::string& prompt, int style, const std::optional<std::string>& title) {
     m_messages.push_back({prompt, style, title.value_or(app().title)});
 }
 

@@ -39,10 +39,8 @@ public:
     const std::vector<InputRequest>& inputRequests() const { return m_inputs; }
     void clear();
 
-    void msgBox(const std::string& prompt, int style,
-                const std::optional<std::string>& title) override;
-    std::string inputBox(const std::string& prompt, const std::string& title,
-                         const std::string& defaultText) override;
+    void msgBox(const std::string& prompt, int style, const std::optional<std::string>& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
 
 private:
     std::vector<Message> m_messages;
