@@ -149,7 +149,12 @@ void settleLazy(std::vector<Limb>& limbs);
 // settleWideLazy gives the normalised limbs of their value.
 using WideLimb = std::uint64_t;
 inline constexpr WideLimb kWideBase = WideLimb{kBase} * kBase;
-bool lazyLimbsAreWide();
+
+// How a power by a one-limb base f keeps its running value on this
+// processor: in lazy limbs, in wide lazy limbs, or in plain limbs multiplied
+// by f (mulByLimb) each pass.
+enum class OneLimbPower { Lazy, WideLazy, Plain };
+OneLimbPower oneLimbPower(Limb f);
 WideLimb mulByWideLazy(WideLimb* rp, const WideLimb* up, size_t n, Limb f);
 std::vector<Limb> settleWideLazy(std::span<const WideLimb> wide);
 

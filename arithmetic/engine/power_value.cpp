@@ -1,8 +1,10 @@
 // The running value of a power S^(k + 1), kept between passes in the form
 // that serves its base:
-// - a one-limb base up to kLazyFactorMax in lazy limbs (limbs.h), multiplied
-//   in place without a carry passing from limb to limb, or in wide lazy limbs
-//   where the processor's kernels take those;
+// - a one-limb base in lazy limbs (limbs.h), multiplied in place without a
+//   carry passing from limb to limb: up to kLazyFactorMax in the family's
+//   kernels for them, any other (and any at all where the family has none)
+//   in wide lazy limbs, unless the family's product by one limb is faster
+//   (oneLimbPower);
 // - a base as long as the transforms' threshold with its transforms prepared
 //   once (ntt::PreparedFactor), while they can take the running value; a
 //   value too long for them is multiplied by the plain product instead;
@@ -32,8 +34,11 @@ PowerValue::PowerValue(std::string_view base) : m_state(std::make_unique<State>(
     State& s = *m_state;
     s.base = detail::toLimbs(base);
     assert(!s.base.empty());
-    s.lazy = s.base.size() == 1 && s.base[0] <= detail::kLazyFactorMax;
-    s.wide = s.lazy && detail::lazyLimbsAreWide();
+    if (s.base.size() == 1) {
+        const detail::OneLimbPower form = detail::oneLimbPower(s.base[0]);
+        s.wide = form == detail::OneLimbPower::WideLazy;
+        s.lazy = form == detail::OneLimbPower::Lazy;
+    }
     if (s.wide)
         s.wideValue.assign(1, s.base[0]);
     else
