@@ -189,7 +189,7 @@ BENCHMARK(BM_MultiplyUnbalanced)
 }  // namespace
 
 // Long division against Newton's reciprocal: a 2n-limb number by an n-limb
-// divisor, where the kNewtonThreshold of each family sits.
+// divisor.
 namespace {
 void BM_DivideLimbs(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
@@ -204,5 +204,23 @@ void BM_DivideLimbs(benchmark::State& state) {
 BENCHMARK(BM_DivideLimbs)
     ->ArgNames({"limbs", "newton"})
     ->ArgsProduct({{40, 60, 80, 100, 125, 250, 500, 1000, 2000, 4000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A quotient of q limbs by a divisor of n limbs, by long division and by
+// Newton's: a long quotient moves their meeting point far down
+// (kNewtonDivisorLimbs, kNewtonQuotientLimbs, kNewtonWork).
+void BM_DivideLongQuotient(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const auto u = randomLimbs(n + static_cast<size_t>(state.range(1)), 5);
+    auto v = randomLimbs(n, 6);
+    v.back() = v.back() ? v.back() : 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(state.range(2) == 0 ? vantorel::detail::divide(u, v)
+                                                     : vantorel::detail::divideNewton(u, v));
+    }
+}
+BENCHMARK(BM_DivideLongQuotient)
+    ->ArgNames({"limbs", "quotient", "newton"})
+    ->ArgsProduct({{4, 6, 8, 12, 16, 24, 40, 79, 80, 125, 250, 1'000}, {8, 16, 32, 64, 256, 1'000, 100'000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 }  // namespace

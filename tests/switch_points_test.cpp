@@ -33,8 +33,8 @@ using runtime::ScriptedRuntime;
 //   longer, pieces beyond kPieceTransforms times the short one), and two
 //   transforms of half the length (from kPiecesFromTransform);
 // - quotients: divisors of one word (kShortDivisorDigits), of one limb and
-//   longer by long division, and Newton's division (divisor and quotient from
-//   newtonThreshold(), reciprocals beyond kNewtonBaseLimbs by Newton steps),
+//   longer by long division, and Newton's division (at each of the bounds of
+//   divideByNewton(), reciprocals beyond kNewtonBaseLimbs by Newton steps),
 //   with dividends on or next to a multiple of the divisor;
 // - powers: one-limb bases kept in lazy limbs (up to 750,000,000) or not,
 //   and bases at the same switches, for enough passes that the running value
@@ -61,7 +61,12 @@ TEST(Differential, AcrossEverySwitchPoint) {
     using detail::kShortOperandLimbs;
     using detail::kUnbalancedProduct;
     const int ntt = static_cast<int>(detail::nttThreshold());
-    const int newton = static_cast<int>(detail::newtonThreshold());
+    const int newtonDivisor = static_cast<int>(detail::kNewtonDivisorLimbs);
+    const int newtonQuotient = static_cast<int>(detail::kNewtonQuotientLimbs);
+    const int newtonWork = static_cast<int>(detail::kNewtonWork);
+    // The shortest quotient that a divisor of m limbs divides by Newton's
+    // division (from kNewtonDivisorLimbs limbs on).
+    const auto newtonFrom = [&](int m) { return std::max(newtonQuotient, (newtonWork + m - 1) / m); };
     Operands random(Seed() + 7);
     Mismatches mismatches;
     int skipped = 0;
@@ -129,9 +134,17 @@ TEST(Differential, AcrossEverySwitchPoint) {
     for (int k = 0; k < 6; ++k) {
         const int word = static_cast<int>(kShortDivisorDigits);
         quotients.emplace_back(word - 2 + random.below(5), 20 + random.below(400));
-        quotients.emplace_back(9 * (2 + random.below(newton - 2)), around(newton, 2));
-        quotients.emplace_back(9 * around(newton, 1), around(newton, 1));
-        quotients.emplace_back(9 * (newton + random.below(3 * newton)), newton + random.below(6 * newton));
+        // Where Newton's division takes over: at the divisor's bound, at the
+        // quotient's bound for the divisor's length, and at the shortest
+        // quotient of a long divisor; long division below the divisor's
+        // bound with quotients of any length; both well inside Newton's.
+        const int atDivisor = around(newtonDivisor, 1);
+        quotients.emplace_back(9 * atDivisor, around(newtonFrom(atDivisor), 2));
+        const int m = newtonDivisor + random.below(8 * newtonDivisor);
+        quotients.emplace_back(9 * m, around(newtonFrom(m), 1));
+        quotients.emplace_back(9 * (newtonWork / newtonQuotient + random.below(300)), around(newtonQuotient, 1));
+        quotients.emplace_back(9 * (2 + random.below(newtonDivisor - 2)), 20 + random.below(2000));
+        quotients.emplace_back(9 * (newtonDivisor + random.below(300)), newtonQuotient + random.below(600));
     }
     const auto plainDigits = [](std::string text) {
         ref::StripPoint(text);

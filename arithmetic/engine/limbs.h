@@ -215,9 +215,9 @@ std::vector<Limb> multiply(std::span<const Limb> u, std::span<const Limb> v);
 std::vector<Limb> divide(std::span<const Limb> u, std::span<const Limb> v);
 
 // The same through Newton's iteration for the divisor's reciprocal and the
-// fast product (newton.cpp): for divisors and quotients of at least
-// newtonThreshold() limbs on this processor.
-size_t newtonThreshold();
+// fast product (newton.cpp): where divideByNewton says, from the divisor's
+// and the quotient's lengths (tuning.h).
+bool divideByNewton(size_t divisorLimbs, size_t quotientLimbs);
 std::vector<Limb> divideNewton(std::span<const Limb> u, std::span<const Limb> v);
 // One block of it: floor(x / d) and x - d floor(x / d), for x < d
 // beta^(k - 1) (a quotient of at most k - 1 limbs; beta = 10^9), from

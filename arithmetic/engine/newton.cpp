@@ -13,7 +13,6 @@
 #include <cassert>
 #include <utility>
 
-#include "cpu.h"
 #include "limbs.h"
 #include "ntt.h"
 #include "stop.h"
@@ -106,11 +105,9 @@ Number reciprocal(Digits divisor, size_t k) {
 
 }  // namespace
 
-size_t newtonThreshold() {
-    static const size_t threshold = hasAvx512() ? kNewtonThresholdAvx512
-                                    : hasAvx2() ? kNewtonThresholdAvx2
-                                                : kNewtonThresholdGeneric;
-    return threshold;
+bool divideByNewton(size_t divisorLimbs, size_t quotientLimbs) {
+    return divisorLimbs >= kNewtonDivisorLimbs && quotientLimbs >= kNewtonQuotientLimbs &&
+           divisorLimbs * quotientLimbs >= kNewtonWork;
 }
 
 namespace {

@@ -73,8 +73,8 @@ std::string divideByLongDivisor(std::string a, std::string b, size_t decimals) {
     const std::vector<Limb> divisor = detail::toLimbs(b);
     a = std::string();
     b = std::string();
-    const bool longQuotient = numerator.size() >= divisor.size() + detail::newtonThreshold();
-    const std::vector<Limb> quotient = divisor.size() >= detail::newtonThreshold() && longQuotient
+    const size_t quotientLimbs = numerator.size() >= divisor.size() ? numerator.size() - divisor.size() + 1 : 0;
+    const std::vector<Limb> quotient = detail::divideByNewton(divisor.size(), quotientLimbs)
                                            ? detail::divideNewton(numerator, divisor)
                                            : detail::divide(numerator, divisor);
     return detail::toDigits(quotient);

@@ -64,14 +64,20 @@ static_assert(kLargestColumn <= 0xFFFF'FFFF'FFFF'FFFF, "a column of kRowBlock ro
 static_assert(kLargestColumn / 1'000'000'000 < 17'000'000'000, "the carry out of a column stays below 1.7 * 10^10");
 }  // namespace bounds
 
-// Divisor and quotient both at least this many limbs go to Newton's division
-// (BM_DivideLimbs: with the AVX-512 transforms Newton wins from 80 limbs and
-// loses at 60, with AVX2 from 80 (13 against 16 us), loses at 60; the generic
-// family's from 80 too (12 against 17 us), loses at 60 (13 against 10)).
-// newtonThreshold() picks for the family in use.
-inline constexpr size_t kNewtonThresholdAvx512 = 80;
-inline constexpr size_t kNewtonThresholdAvx2 = 80;
-inline constexpr size_t kNewtonThresholdGeneric = 80;
+// Division goes to Newton's iteration (divideByNewton) when the divisor has
+// at least kNewtonDivisorLimbs limbs, the quotient at least
+// kNewtonQuotientLimbs, and the two lengths' product (long division's work)
+// is at least kNewtonWork: chosen from both lengths, since a long quotient
+// moves the meeting point far down (BM_DivideLongQuotient, every family: by
+// 40 limbs Newton takes 0.44 to 0.63 of the time for 256 quotient limbs but
+// 1.14 to 1.40 for 32; by 1,000 limbs 0.13 to 0.18 already for 8; by 12 limbs
+// it loses up to 256 quotient limbs with AVX2 and generic). Every cell the
+// three bounds admit runs faster in Newton's division on every family
+// (at most 0.98). The old rule, both lengths from 80 limbs, made a quotient
+// of 20,000,000 digits by 711 digits 3.5 times slower than by 720.
+inline constexpr size_t kNewtonDivisorLimbs = 16;
+inline constexpr size_t kNewtonQuotientLimbs = 8;
+inline constexpr size_t kNewtonWork = 4096;
 // Reciprocals of at most this many limbs come from long division (below the
 // transforms' threshold, where Newton's steps cost more than they save).
 inline constexpr size_t kNewtonBaseLimbs = 64;
