@@ -186,6 +186,31 @@ BENCHMARK(BM_MultiplyUnbalanced)
     ->ArgNames({"factor", "pieces"})
     ->ArgsProduct({{1'112, 11'112}, {0, 2, 4, 8, 16}})
     ->Unit(benchmark::kMillisecond);
+
+// A long operand (100,000 limbs) by a short one, by long multiplication and
+// by the short one's transforms made once for pieces of the long one (as a
+// power's passes and a long product by a short operand take them): where
+// they meet when one operand is far longer (kNttThresholdUnbalanced*).
+void BM_MultiplyLongByShort(benchmark::State& state) {
+    const size_t un = 100'000;
+    const size_t vn = static_cast<size_t>(state.range(0));
+    const auto u = randomLimbs(un, 9);
+    const auto v = randomLimbs(vn, 10);
+    std::vector<vantorel::detail::Limb> product(un + vn);
+    vantorel::detail::ntt::PreparedFactor factor(v);
+    factor.multiply(product.data(), u.data(), un);
+    for (auto _ : state) {
+        if (state.range(1) == 0)
+            vantorel::detail::mulSchoolbook(product.data(), u.data(), un, v.data(), vn);
+        else
+            factor.multiply(product.data(), u.data(), un);
+        benchmark::DoNotOptimize(product.data());
+    }
+}
+BENCHMARK(BM_MultiplyLongByShort)
+    ->ArgNames({"short", "transforms"})
+    ->ArgsProduct({{64, 96, 128, 160, 200, 250, 300, 359}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 
 // Long division against Newton's reciprocal: a 2n-limb number by an n-limb

@@ -28,7 +28,8 @@ using runtime::ScriptedRuntime;
 // family in use changes its method (the test runs once per family), up to a
 // few thousand limbs of nine digits:
 // - products: the register kernel's blocks of rows (kRowBlock) and its end
-//   (kShortOperandLimbs), the transforms (nttThreshold()), a short operand's
+//   (kShortOperandLimbs), the transforms (nttThreshold(), and
+//   nttThresholdUnbalanced() against a far longer operand), a short operand's
 //   transforms made once for pieces of a long one (kUnbalancedProduct times
 //   longer, pieces beyond kPieceTransforms times the short one), and two
 //   transforms of half the length (from kPiecesFromTransform);
@@ -61,6 +62,7 @@ TEST(Differential, AcrossEverySwitchPoint) {
     using detail::kShortOperandLimbs;
     using detail::kUnbalancedProduct;
     const int ntt = static_cast<int>(detail::nttThreshold());
+    const int nttUnbalanced = static_cast<int>(detail::nttThresholdUnbalanced());
     const int newtonDivisor = static_cast<int>(detail::kNewtonDivisorLimbs);
     const int newtonQuotient = static_cast<int>(detail::kNewtonQuotientLimbs);
     const int newtonWork = static_cast<int>(detail::kNewtonWork);
@@ -103,6 +105,11 @@ TEST(Differential, AcrossEverySwitchPoint) {
         products.emplace_back(static_cast<int>(kUnbalancedProduct * kPieceTransforms) * shortLimbs +
                                   random.below(shortLimbs),
                               shortLimbs);
+        // At the threshold against a far longer operand, on both sides of
+        // kUnbalancedProduct times longer.
+        const int unbalancedLimbs = around(nttUnbalanced, 1);
+        products.emplace_back(static_cast<int>(kUnbalancedProduct) * unbalancedLimbs + random.below(5) - 2,
+                              unbalancedLimbs);
         // A product just longer than half of kPiecesFromTransform, whose
         // transforms the longer operand's two halves replace.
         // (The shorter one more than an eighth of the longer: not the

@@ -173,6 +173,12 @@ void mulColumns(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
 // The length of the shorter operand from which products go to the
 // transforms on this processor.
 size_t nttThreshold();
+// The same for a shorter operand against one at least kUnbalancedProduct
+// times longer.
+size_t nttThresholdUnbalanced();
+// Whether a product of un >= vn limbs goes to the transforms: from
+// nttThreshold(), or nttThresholdUnbalanced() against a far longer operand.
+bool byTransforms(size_t un, size_t vn);
 
 // rp[0, un + vn) = up * vp by the fastest method for the sizes, with the same
 // requirements.

@@ -5,9 +5,10 @@
 //   kernels for them, any other (and any at all where the family has none)
 //   in wide lazy limbs, unless the family's product by one limb is faster
 //   (oneLimbPower);
-// - a base as long as the transforms' threshold with its transforms prepared
-//   once (ntt::PreparedFactor), while they can take the running value; a
-//   value too long for them is multiplied by the plain product instead;
+// - a base as long as the transforms' threshold (against a far longer
+//   operand) with its transforms prepared once (ntt::PreparedFactor), used
+//   for the passes the transforms take (byTransforms) while they can take
+//   the running value; any other pass is the plain product;
 // - any other base by the plain product.
 #include <cassert>
 
@@ -43,7 +44,7 @@ PowerValue::PowerValue(std::string_view base) : m_state(std::make_unique<State>(
         s.wideValue.assign(1, s.base[0]);
     else
         s.value = s.base;
-    if (s.base.size() >= detail::nttThreshold())
+    if (s.base.size() >= detail::nttThresholdUnbalanced())
         s.prepared = std::make_unique<detail::ntt::PreparedFactor>(s.base);
 }
 
@@ -74,7 +75,7 @@ void PowerValue::multiplyOnce() {
     }
     const size_t length = s.value.size() + s.base.size();
     s.next.resize(length);
-    if (s.prepared && s.value.size() >= detail::nttThreshold() && s.prepared->takes(s.value.size()))
+    if (s.prepared && detail::byTransforms(s.value.size(), s.base.size()) && s.prepared->takes(s.value.size()))
         s.prepared->multiply(s.next.data(), s.value.data(), s.value.size());
     else
         detail::multiplyInto(s.next.data(), s.value.data(), s.value.size(), s.base.data(), s.base.size());

@@ -19,6 +19,15 @@ size_t nttThreshold() {
     return threshold;
 }
 
+size_t nttThresholdUnbalanced() {
+    static const size_t threshold = hasAvx2() ? nttThreshold() : kNttThresholdUnbalancedGeneric;
+    return threshold;
+}
+
+bool byTransforms(size_t un, size_t vn) {
+    return vn >= (un >= kUnbalancedProduct * vn ? nttThresholdUnbalanced() : nttThreshold());
+}
+
 void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     assert(un >= 1 && vn >= 1 && productApart(rp, up, un, vp, vn));
     checkStop();
@@ -26,7 +35,7 @@ void multiplyInto(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn
         std::swap(up, vp);
         std::swap(un, vn);
     }
-    if (vn < nttThreshold()) {
+    if (!byTransforms(un, vn)) {
         mulSchoolbook(rp, up, un, vp, vn);
         return;
     }

@@ -23,6 +23,15 @@ namespace vantorel::detail {
 inline constexpr size_t kNttThresholdAvx512 = 129;
 inline constexpr size_t kNttThresholdAvx2 = 129;
 inline constexpr size_t kNttThresholdGeneric = 360;
+// Where the longer operand is at least kUnbalancedProduct times the shorter,
+// the shorter one's transforms are made once for pieces of the longer, and
+// they take over from a shorter operand (BM_MultiplyLongByShort, 100,000
+// limbs by n, generic family: 200 limbs in 0.82 of long multiplication's
+// time, 160 in 1.03, 359 in 0.47; a power of a 359-limb base to 300 took 2.2
+// times as long as one of 360 limbs). The AVX-512 and AVX2 families switch
+// where their register kernel stops, as for balanced products.
+// nttThresholdUnbalanced() picks for the family in use.
+inline constexpr size_t kNttThresholdUnbalancedGeneric = 180;
 
 // Transforms at least this long are replaced by two of half the length when
 // two pieces of the longer operand fit them: half the memory, and 10 to 45%
