@@ -14,7 +14,9 @@
 // Operands are expected to be number texts (FindOperandFaults finds none); no
 // other routine here validates its input. Nothing here talks to the user:
 // faults a user can cause come back as values or as the exceptions named
-// below, and the commands (calculator/commands) say what they mean.
+// below (and memory that cannot be had as std::bad_alloc or
+// std::length_error, a stop as Canceled), and the commands
+// (calculator/commands) say what they mean.
 #pragma once
 
 #include <cstdint>
