@@ -213,39 +213,29 @@ BENCHMARK(BM_MultiplyLongByShort)
     ->Unit(benchmark::kMillisecond);
 }  // namespace
 
-// Long division against Newton's reciprocal: a 2n-limb number by an n-limb
-// divisor.
+// Long division against Newton's reciprocal: a quotient of q limbs by a
+// divisor of n limbs, first as long as the divisor, then across both
+// lengths, where a long quotient moves their meeting point far down
+// (kNewtonDivisorLimbs, kNewtonQuotientLimbs, kNewtonWork).
 namespace {
 void BM_DivideLimbs(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
-    const auto u = randomLimbs(2 * n, 3);
+    const auto u = randomLimbs(n + static_cast<size_t>(state.range(1)), 3);
     auto v = randomLimbs(n, 4);
-    v.back() = v.back() ? v.back() : 1;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(state.range(1) == 0 ? vantorel::detail::divide(u, v)
-                                                     : vantorel::detail::divideNewton(u, v));
-    }
-}
-BENCHMARK(BM_DivideLimbs)
-    ->ArgNames({"limbs", "newton"})
-    ->ArgsProduct({{40, 60, 80, 100, 125, 250, 500, 1000, 2000, 4000}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
-
-// A quotient of q limbs by a divisor of n limbs, by long division and by
-// Newton's: a long quotient moves their meeting point far down
-// (kNewtonDivisorLimbs, kNewtonQuotientLimbs, kNewtonWork).
-void BM_DivideLongQuotient(benchmark::State& state) {
-    const size_t n = static_cast<size_t>(state.range(0));
-    const auto u = randomLimbs(n + static_cast<size_t>(state.range(1)), 5);
-    auto v = randomLimbs(n, 6);
     v.back() = v.back() ? v.back() : 1;
     for (auto _ : state) {
         benchmark::DoNotOptimize(state.range(2) == 0 ? vantorel::detail::divide(u, v)
                                                      : vantorel::detail::divideNewton(u, v));
     }
 }
-BENCHMARK(BM_DivideLongQuotient)
+void squareDivisions(benchmark::internal::Benchmark* b) {
+    for (const int n : {40, 60, 80, 100, 125, 250, 500, 1000, 2000, 4000})
+        for (const int newton : {0, 1})
+            b->Args({n, n, newton});
+}
+BENCHMARK(BM_DivideLimbs)
     ->ArgNames({"limbs", "quotient", "newton"})
+    ->Apply(squareDivisions)
     ->ArgsProduct({{4, 6, 8, 12, 16, 24, 40, 79, 80, 125, 250, 1'000}, {8, 16, 32, 64, 256, 1'000, 100'000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -77,7 +77,7 @@ static_assert(kLargestColumn / 1'000'000'000 < 17'000'000'000, "the carry out of
 // at least kNewtonDivisorLimbs limbs, the quotient at least
 // kNewtonQuotientLimbs, and the two lengths' product (long division's work)
 // is at least kNewtonWork: chosen from both lengths, since a long quotient
-// moves the meeting point far down (BM_DivideLongQuotient, every family: by
+// moves the meeting point far down (BM_DivideLimbs, every family: by
 // 40 limbs Newton takes 0.44 to 0.63 of the time for 256 quotient limbs but
 // 1.14 to 1.40 for 32; by 1,000 limbs 0.13 to 0.18 already for 8; by 12 limbs
 // it loses up to 256 quotient limbs with AVX2 and generic). Every cell the
