@@ -38,21 +38,25 @@ std::string toDigits(std::span<const Limb> limbs) {
     if (limbs.empty())
         return {};
     std::string top = std::to_string(limbs.back());
-    // The text's pages mapped at once, then filled a block at a time.
     const size_t length = top.size() + (limbs.size() - 1) * kLimbDigits;
-    std::string digits;
-    digits.reserve(length);
-    prefault(digits.data(), length);
-    while (digits.size() < length) {
-        checkStop();
-        digits.append(std::min(length - digits.size(), kStopInterval), '0');
-    }
+    std::string digits = zeroDigits(length, length);
     std::copy(top.begin(), top.end(), digits.begin());
     char* out = digits.data() + top.size();
     for (size_t i = limbs.size() - 1; i-- > 0; out += kLimbDigits) {
         if (i % (kStopInterval / kLimbDigits) == 0)
             checkStop();
         writeNineDigits(out, limbs[i]);
+    }
+    return digits;
+}
+
+std::string zeroDigits(size_t count, size_t capacity) {
+    std::string digits;
+    digits.reserve(std::max(count, capacity));
+    prefault(digits.data(), count);
+    while (digits.size() < count) {
+        checkStop();
+        digits.append(std::min(count - digits.size(), kStopInterval), '0');
     }
     return digits;
 }

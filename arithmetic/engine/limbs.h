@@ -108,6 +108,11 @@ std::vector<Limb> toLimbs(std::string_view digits, size_t zeros = 0);
 // Normalised limbs to digits without leading zeros; "" for zero.
 std::string toDigits(std::span<const Limb> limbs);
 
+// `count` "0"s with room for `capacity` characters (at least count): the
+// pages mapped at once (prefault), then filled a block at a time, looking at
+// the stop flag before each. A text of digits about to be written whole.
+std::string zeroDigits(size_t count, size_t capacity);
+
 // Drops zero limbs from the top.
 void normalise(std::vector<Limb>& limbs);
 

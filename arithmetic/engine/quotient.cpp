@@ -16,9 +16,8 @@ using detail::Limb;
 
 constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
-// floor(A * 10^decimals / divisor) for a divisor below 10^18, as the
-// A.size() + decimals digits of long division (leading zeros included).
-// Acc holds remainder * 10^9 + 999999999 for any remainder below the divisor.
+// Whether Acc holds remainder * 10^9 + 999999999 for any remainder below a
+// divisor below divisorBelow.
 template <typename Acc>
 constexpr bool holdsAStep(std::uint64_t divisorBelow) {
     return (static_cast<unsigned __int128>(divisorBelow) - 1) * detail::kBase + (detail::kBase - 1) <=
@@ -27,16 +26,14 @@ constexpr bool holdsAStep(std::uint64_t divisorBelow) {
 static_assert(holdsAStep<std::uint64_t>(detail::kBase), "a divisor below 10^9 divides in 64 bits");
 // (The 128-bit accumulator's bound is beside kShortDivisorDigits.)
 
+// floor(A * 10^decimals / divisor) for a divisor below 10^18, as the
+// A.size() + decimals digits of long division (leading zeros included).
+// Acc holds remainder * 10^9 + 999999999 for any remainder below the divisor.
 template <typename Acc>
 std::string divideShort(std::string_view a, std::uint64_t divisor, size_t decimals) {
     const size_t total = a.size() + decimals;
-    std::string digits;
-    digits.reserve(total + 2);  // room for the point and a "0" in front, for the text above
-    prefault(digits.data(), total);
-    while (digits.size() < total) {
-        detail::checkStop();
-        digits.append(std::min(total - digits.size(), kStopInterval), '0');
-    }
+    // Room for the point and a "0" in front, for the text above.
+    std::string digits = detail::zeroDigits(total, total + 2);
     Acc remainder = 0;
     size_t chunk = total % detail::kLimbDigits;
     if (chunk == 0)
