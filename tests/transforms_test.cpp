@@ -41,6 +41,31 @@ TEST(Transforms, AgreeWithLongMultiplication) {
     }
 }
 
+// Every transform length from 2 to 2^17, each filled to the last
+// coefficient: below two vectors (one lane), the levels inside two vectors,
+// whole blocks with an odd and an even count of levels, and one or two
+// levels over the whole array above a block. All nines in full; random limbs
+// up to 2^10 against long multiplication, above by residues.
+TEST(Transforms, EveryLengthGivesTheProduct) {
+    std::mt19937_64 random(20261214);
+    for (size_t n = 2; n <= size_t{1} << 17; n *= 2) {
+        const size_t un = n / 2 + 1, vn = n / 2;  // un + vn - 1 = n coefficients
+        ASSERT_EQ(ntt::transformLength(un + vn - 1), n);
+        for (const Shape shape : {Shape::Random, Shape::Nines}) {
+            const std::vector<Limb> u = limbs(un, shape, random);
+            const std::vector<Limb> v = limbs(vn, shape, random);
+            std::vector<Limb> product(un + vn);
+            ntt::multiply(product.data(), u.data(), un, v.data(), vn);
+            if (shape == Shape::Nines)
+                ASSERT_EQ(product, timesNines(u, vn)) << "n = " << n;
+            else if (n <= 1024)
+                ASSERT_EQ(product, schoolbook(u, v)) << "n = " << n << ": " << show(u) << " x " << show(v);
+            else
+                ASSERT_EQ(Residues(product), Residues(u).times(Residues(v))) << "n = " << n;
+        }
+    }
+}
+
 // (10^(9n) - 1)^2 = 10^(18n) - 2 * 10^(9n) + 1: the largest coefficients a
 // product of n limbs can have, checked without a slow multiplication.
 TEST(Transforms, AllNinesAtTheCoefficientBound) {

@@ -63,6 +63,27 @@ constexpr bool isPrimitiveRoot(u32 g, u32 p) {
 // The root whose powers give every table of roots.
 inline constexpr u32 kRoot = 3;
 
+// r < 2m (m <= 2^31) brought below m. Branch-free, so the loops over them
+// vectorise: an unsigned difference that wraps is larger than any residue,
+// and the minimum picks the right one. Plain x86-64 (SSE2) has no unsigned
+// minimum of vectors: there the difference, within m of 0, is taken as signed
+// and m added back where its sign says it went below 0.
+// addBackBelow brings d, within m of 0 taken as signed, into [0, m).
+#if defined(__x86_64__)
+inline u32 addBackBelow(u32 d, u32 m) { return d + (static_cast<u32>(static_cast<std::int32_t>(d) >> 31) & m); }
+inline u32 lowerBelow(u32 r, u32 m) { return addBackBelow(r - m, m); }
+#else
+inline u32 addBackBelow(u32 d, u32 m) { return std::min(d, d + m); }
+inline u32 lowerBelow(u32 r, u32 m) { return std::min(r, r - m); }
+#endif
+
+// t < m 2^32, k = -m^-1 mod 2^32: t 2^-32 mod m, below 2m (Montgomery's
+// reduction without its last step).
+inline u32 montgomeryLazy(u64 t, u32 m, u32 k) {
+    const u32 q = static_cast<u32>(t) * k;
+    return static_cast<u32>((t + static_cast<u64>(q) * m) >> 32);
+}
+
 template <u32 P>
 struct Field {
     static_assert(P < (1u << 30), "t + m * P must fit 64 bits in reduce");
@@ -78,53 +99,14 @@ struct Field {
     }();
     static constexpr u32 kR2 = static_cast<u32>((static_cast<unsigned __int128>(1) << 64) % P);
 
-    // Branch-free, so the loops over them vectorise: an unsigned difference
-    // that wraps is larger than any residue, and the minimum picks the right
-    // one. Plain x86-64 (SSE2) has no unsigned minimum of vectors: there the
-    // difference, below 2^30 in size, is taken as signed and P added back
-    // where its sign says it went below 0.
-#if defined(__x86_64__)
-    static u32 lower(u32 r) { return addBackIfNegative(r - P); }
-    static u32 addBackIfNegative(u32 d) { return d + (static_cast<u32>(static_cast<std::int32_t>(d) >> 31) & P); }
-#else
-    static u32 lower(u32 r) { return std::min(r, r - P); }
-#endif
-    // t < P * 2^32: returns t * 2^-32 mod P in [0, P).
-    static u32 reduce(u64 t) {
-        const u32 m = static_cast<u32>(t) * kNegInverse;
-        return lower(static_cast<u32>((t + static_cast<u64>(m) * P) >> 32));
-    }
+    // Residues below P (the transforms' own, lazy arithmetic is in
+    // ntt_passes.h). reduce(t), t < P * 2^32, is t * 2^-32 mod P.
+    static u32 lower(u32 r) { return lowerBelow(r, P); }
+    static u32 reduce(u64 t) { return lower(montgomeryLazy(t, P, kNegInverse)); }
     static u32 mul(u32 a, u32 b) { return reduce(static_cast<u64>(a) * b); }
     static u32 add(u32 a, u32 b) { return lower(a + b); }
-    static u32 sub(u32 a, u32 b) {
-        const u32 d = a - b;
-#if defined(__x86_64__)
-        return addBackIfNegative(d);
-#else
-        return std::min(d, d + P);
-#endif
-    }
+    static u32 sub(u32 a, u32 b) { return addBackBelow(a - b, P); }
     static u32 toMontgomery(u32 a) { return mul(a, kR2); }
-
-    // Lazy residues, below 2P, inside a transform (Harvey's butterflies): a
-    // sum of two below 4P is brought below 2P, a difference x - y + 2P of two
-    // below 2P is left below 4P, and a product a b < 4P^2 < P 2^32 (P <
-    // 2^30) is reduced to below 2P without its last step.
-#if defined(__x86_64__)
-    static u32 lowerTwice(u32 r) {
-        const u32 d = r - 2 * P;
-        return d + (static_cast<u32>(static_cast<std::int32_t>(d) >> 31) & (2 * P));
-    }
-#else
-    static u32 lowerTwice(u32 r) { return std::min(r, r - 2 * P); }
-#endif
-    static u32 addLazy(u32 a, u32 b) { return lowerTwice(a + b); }
-    static u32 subLazy(u32 a, u32 b) { return a - b + 2 * P; }
-    static u32 mulLazy(u32 a, u32 b) {
-        const u64 t = static_cast<u64>(a) * b;
-        const u32 m = static_cast<u32>(t) * kNegInverse;
-        return static_cast<u32>((t + static_cast<u64>(m) * P) >> 32);
-    }
 
     // table[h + j] = w^j for j < h, w a primitive (2h)-th root of unity, for
     // every h = 1, 2, 4, ..., n / 2 (the inverse transforms use it too: the
@@ -193,15 +175,6 @@ static_assert(static_cast<unsigned __int128>(kMaxLength / 2) * (kBase - 1) * (kB
                   static_cast<unsigned __int128>(kP1) * kP2 * kP3,
               "three primes must hold every coefficient");
 
-// r < 2m (m <= 2^31) brought below m, branch-free as Field's lower.
-inline u32 lowerBelow(u32 r, u32 m) {
-#if defined(__x86_64__)
-    const u32 d = r - m;
-    return d + (static_cast<u32>(static_cast<std::int32_t>(d) >> 31) & m);
-#else
-    return std::min(r, r - m);
-#endif
-}
 // A residue a < P1 reduced mod P2 or mod P3 by taking off multiples, which is
 // cheaper than a Montgomery product by kOneModP2 or kOneModP3 (the vector
 // Garner's digits do the same with unsigned minima).
@@ -226,17 +199,18 @@ constexpr u64 kP1P2 = static_cast<u64>(kP1) * kP2;
 constexpr u64 kP1P2Low = kP1P2 % kBase;  // P1 * P2 = high * 10^9 + low
 constexpr u64 kP1P2High = kP1P2 / kBase;
 
-// The passes of a product over one prime, for one family of kernels. The
-// forward transform is decimation in frequency (natural order in,
-// bit-reversed out), the inverse decimation in time (bit-reversed in,
-// natural out), so no reordering of the bits is needed: the pointwise
-// product does not care about the order. (Run with the forward roots, the
-// inverse gives coefficient k at (n - k) mod n: ntt.cpp's transform() puts
-// the factors in mirrored the same way, so the product comes out in order.) Each looks at the stop flag between levels
-// or blocks of at most a few milliseconds.
-template <u32 P>
-struct Passes {
+// The passes of a product over one prime, for one family of kernels
+// (written once over the family's lanes in ntt_passes.h). The forward
+// transform is decimation in frequency (natural order in, bit-reversed out),
+// the inverse decimation in time (bit-reversed in, natural out), so no
+// reordering of the bits is needed: the pointwise product does not care about
+// the order. (Run with the forward roots, the inverse gives coefficient k at
+// (n - k) mod n: ntt.cpp's transform() puts the factors in mirrored the same
+// way, so the product comes out in order.) Each looks at the stop flag
+// between passes of at most a few milliseconds.
+struct PrimePasses {
     // a[0, n) transformed in place with the table of roots (Field::roots).
+    // The forward transform's results are below 2P, the inverse's below P.
     void (*forward)(u32* a, size_t n, const u32* table);
     void (*inverse)(u32* a, size_t n, const u32* table);
     // a[i] = end[-1 - i] * factor (Montgomery product) for i < count: limbs
@@ -251,28 +225,39 @@ struct Passes {
 // (P1 P2) mod P3 of coefficients [0, count), a = r1, written over r2 and r3.
 using GarnerDigits = void (*)(const u32* r1, u32* r2, u32* r3, size_t count);
 
-// rp[from, count) = the limbs of coefficients [from, count), x_k = a + P1 y2 +
-// P1 P2 y3 from r1 and Garner's digits, given `carry`, what the coefficients
-// below pass up; returns what passes up from the last. One at a time.
-u64 carryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t from, size_t count, u64 carry);
-
 // The limbs of sum over k of x_k 10^(9k), x_k = a + P1 y2 + P1 P2 y3 from
 // coefficient k's residue a (r1) and Garner's digits y2, y3: rp[0, count]
-// receives them (the sum fits count + 1 limbs). Written out for AVX2; the
-// generic loop is combine's own (ntt.cpp).
+// receives them (the sum fits count + 1 limbs).
 using CarryDigits = void (*)(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t count);
 
-template <u32 P>
-Passes<P> genericPasses();
-void genericGarner(const u32* r1, u32* r2, u32* r3, size_t count);
+// One family's entry points: the passes over P1, P2 and P3, Garner's digits
+// and the carrying.
+struct TransformFamily {
+    PrimePasses primes[3];
+    GarnerDigits garner;
+    CarryDigits carry;
+};
+
+// Each family's table, made in its own file. The scalar family is every
+// processor's; the 128-bit one is SSE2 on x86-64 and NEON on arm64.
+TransformFamily scalarFamily();
+#if defined(__x86_64__) || defined(__aarch64__)
+TransformFamily vector128Family();
+#endif
 #if defined(__x86_64__)
-template <u32 P>
-Passes<P> avx2Passes();  // needs AVX2
-void avx2Garner(const u32* r1, u32* r2, u32* r3, size_t count);
+TransformFamily avx2Family();    // needs AVX2
+TransformFamily avx512Family();  // needs AVX-512F
+#endif
+
+// rp[from, count) = the limbs of coefficients [from, count) given `carry`,
+// what the coefficients below pass up; returns what passes up from the last.
+// One at a time.
+u64 carryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t from, size_t count, u64 carry);
+// rp[0, count] from all of them, one at a time.
+void carryAllDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t count);
+#if defined(__x86_64__)
+// Four at a time (ntt_avx2.cpp; needs AVX2).
 void avx2CarryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t count);
-template <u32 P>
-Passes<P> avx512Passes();  // needs AVX-512F
-void avx512Garner(const u32* r1, u32* r2, u32* r3, size_t count);
 #endif
 
 }  // namespace vantorel::detail::ntt

@@ -106,6 +106,12 @@ static_assert(kShortDivisorDigits + 9 <= 38, "remainder * 10^9 + 999,999,999 < 1
 // (bench/memory.py).
 inline constexpr size_t kCachedRoots = size_t{1} << 18;
 
+// A transform runs the levels of each block of this many residues (16 KiB,
+// with its roots' 16 KiB within a level-1 data cache) while the block is in
+// the cache; only the levels above pass over the whole array (ntt_passes.h;
+// BM_MultiplyLimbs).
+inline constexpr size_t kTransformBlock = size_t{1} << 12;
+
 // Buffers of at least this many bytes about to be written whole get their
 // pages mapped in one call (prefault, engine.h): a 1,000,000-decimal quotient
 // by 7 took 0.89 of the time with 65 page faults instead of 318. Below it
