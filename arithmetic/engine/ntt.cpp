@@ -52,19 +52,22 @@ const PrimePasses& passes() {
 
 // The limbs times `factor`, mirrored and zero-padded to n, transformed.
 template <u32 P>
-std::vector<u32> transform(const Limb* up, size_t un, size_t n, const std::vector<u32>& table, u32 factor) {
+Residues transform(const Limb* up, size_t un, size_t n, const Residues& table, u32 factor) {
     assert(un >= 1 && un <= n && std::has_single_bit(n) && n <= kMaxLength && table.size() >= n);
     // Filled a block at a time: on fresh memory the fill is no small part of
     // a transform. Limb 0 goes to 0, limbs un - 1 down to 1 to [n - un + 1, n).
-    std::vector<u32> a;
+    Residues a;
     a.reserve(n);
     const size_t top = n - un + 1;
     for (size_t at = 0; at < n; at += kStopInterval) {
         checkStop();
         const size_t end = std::min(n, at + kStopInterval);
-        a.resize(end);
+        a.resize(end);  // not zeroed: written whole below
         if (at == 0)
             passes<P>().scale(a.data(), up + 1, 1, factor);
+        const size_t zerosFrom = std::max<size_t>(at, 1), zerosTo = std::min(end, top);  // the padding
+        if (zerosFrom < zerosTo)
+            std::fill(a.data() + zerosFrom, a.data() + zerosTo, 0u);
         const size_t from = std::max(at, top);
         if (from < end)  // position p takes limb n - p
             passes<P>().scale(a.data() + from, up + (n - from) + 1, end - from, factor);
@@ -75,7 +78,7 @@ std::vector<u32> transform(const Limb* up, size_t un, size_t n, const std::vecto
 
 // fa = fa * fb, point by point.
 template <u32 P>
-void pointwise(std::vector<u32>& fa, const std::vector<u32>& fb) {
+void pointwise(Residues& fa, const Residues& fb) {
     for (size_t at = 0; at < fa.size(); at += kStopInterval) {
         checkStop();
         passes<P>().pointwise(fa.data() + at, fb.data() + at, std::min(kStopInterval, fa.size() - at));
@@ -86,7 +89,7 @@ void pointwise(std::vector<u32>& fa, const std::vector<u32>& fb) {
 // factors' limbs taken in as transform() says); the product's memory is
 // reused.
 template <u32 P>
-std::vector<u32> coefficients(std::vector<u32> fa) {
+Residues coefficients(Residues fa) {
     const size_t n = fa.size();
     passes<P>().inverse(fa.data(), n, Field<P>::roots(n)->data());
     return fa;
@@ -95,7 +98,7 @@ std::vector<u32> coefficients(std::vector<u32> fa) {
 // The three residues of each of the `coefficients` coefficients put together
 // and carried into base-10^9 limbs: rp[0, coefficients + 1) receives the
 // product's limbs. The residues' memory is used for the work.
-void combine(Limb* rp, size_t coefficients, const std::vector<u32>& r1, std::vector<u32>& r2, std::vector<u32>& r3) {
+void combine(Limb* rp, size_t coefficients, const Residues& r1, Residues& r2, Residues& r3) {
     assert(r1.size() >= coefficients && r2.size() >= coefficients && r3.size() >= coefficients);
     for (size_t k = 0; k < coefficients; k += kStopInterval) {
         checkStop();
@@ -134,9 +137,9 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     assert(un >= 1 && vn >= 1 && un + vn - 1 <= maxLength() && productApart(rp, up, un, vp, vn));
     const size_t n = transformLength(un + vn - 1);
     const auto one = [&]<typename F>(F) {
-        std::vector<u32> fa;
+        Residues fa;
         {
-            std::vector<u32> fb;
+            Residues fb;
             {
                 const typename F::Table table = F::roots(n);
                 fb = transform<F::kPrime>(vp, vn, n, *table, F::scaledFactor(n));
@@ -146,9 +149,9 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
         }
         return coefficients<F::kPrime>(std::move(fa));
     };
-    const std::vector<u32> r1 = one(F1{});
-    std::vector<u32> r2 = one(F2{});
-    std::vector<u32> r3 = one(F3{});
+    const Residues r1 = one(F1{});
+    Residues r2 = one(F2{});
+    Residues r3 = one(F3{});
     combine(rp, un + vn - 1, r1, r2, r3);
 }
 
@@ -206,8 +209,8 @@ void PreparedFactor::multiplyOnce(Limb* rp, const Limb* up, size_t un, size_t n)
     const bool fresh = n != m_length;
     if (fresh)
         m_length = 0;  // a stop in between leaves no transforms claimed for n
-    const auto one = [&]<typename F>(F, std::vector<u32>& factor) {
-        std::vector<u32> fa;
+    const auto one = [&]<typename F>(F, Residues& factor) {
+        Residues fa;
         {
             const typename F::Table table = F::roots(n);
             if (fresh)
@@ -217,9 +220,9 @@ void PreparedFactor::multiplyOnce(Limb* rp, const Limb* up, size_t un, size_t n)
         pointwise<F::kPrime>(fa, factor);
         return coefficients<F::kPrime>(std::move(fa));
     };
-    const std::vector<u32> r1 = one(F1{}, m_transforms[0]);
-    std::vector<u32> r2 = one(F2{}, m_transforms[1]);
-    std::vector<u32> r3 = one(F3{}, m_transforms[2]);
+    const Residues r1 = one(F1{}, m_transforms[0]);
+    Residues r2 = one(F2{}, m_transforms[1]);
+    Residues r3 = one(F3{}, m_transforms[2]);
     m_length = n;
     combine(rp, un + vn - 1, r1, r2, r3);
 }

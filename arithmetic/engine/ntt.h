@@ -13,11 +13,39 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "limbs.h"
 
 namespace vantorel::detail::ntt {
+
+// An allocator whose new elements are left as they are, not zeroed: each
+// array of residues is written whole before it is read, and a pass of zeros
+// over it would cost a tenth of a transform.
+template <typename T>
+struct LeftAsTheyAre : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = LeftAsTheyAre<U>;
+    };
+    LeftAsTheyAre() = default;
+    template <typename U>
+    LeftAsTheyAre(const LeftAsTheyAre<U>&) noexcept {}
+    template <typename U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+// Residues modulo one of the primes: a transform, a table of roots.
+using Residues = std::vector<std::uint32_t, LeftAsTheyAre<std::uint32_t>>;
 
 // The longest product, in limbs, one set of transforms computes (the first
 // prime, 119 * 2^23 + 1, has roots of unity of order 2^23).
@@ -84,7 +112,7 @@ private:
     std::vector<Limb> m_limbs;
     size_t m_pieceLength;  // the transform length of a piece
     size_t m_length = 0;   // the transform length kept
-    std::vector<std::uint32_t> m_transforms[3];
+    Residues m_transforms[3];
 };
 
 }  // namespace vantorel::detail::ntt

@@ -116,20 +116,21 @@ struct Field {
     // steps); a longer one is made for one product and released with it,
     // since it is as large as a transform and costs a small part of one to
     // make.
-    using Table = std::shared_ptr<const std::vector<u32>>;
+    using Table = std::shared_ptr<const Residues>;
     static Table roots(size_t n) {
         if (n > kCachedRoots)
-            return std::make_shared<const std::vector<u32>>(makeRoots(n));
+            return std::make_shared<const Residues>(makeRoots(n));
         thread_local Table table;
         if (!table || table->size() < n)
-            table = std::make_shared<const std::vector<u32>>(makeRoots(n));
+            table = std::make_shared<const Residues>(makeRoots(n));
         return table;
     }
     // The top level, h = n / 2, takes n / 2 products (four chains side by
     // side); a lower level h is every (n / 2h)-th root of the top one.
-    static std::vector<u32> makeRoots(size_t n) {
+    static Residues makeRoots(size_t n) {
         n = std::max<size_t>(n, 2);
-        std::vector<u32> table(n);
+        Residues table(n);  // all but table[0] written below
+        table[0] = 0;
         const size_t top = n / 2;
         const u32 w = toMontgomery(powMod(kRoot, (P - 1) / n, P));
         const u32 w4 = mul(mul(w, w), mul(w, w));
