@@ -41,16 +41,21 @@ TEST(Transforms, AgreeWithLongMultiplication) {
     }
 }
 
-// Every transform length from 2 to 2^17, each filled to the last
-// coefficient: below two vectors (one lane), the levels inside two vectors,
-// whole blocks with an odd and an even count of levels, and one or two
-// levels over the whole array above a block. All nines in full; random limbs
-// up to 2^10 against long multiplication, above by residues.
+// Every transform length from 2 to 3 * 2^17, 2^k and 3 * 2^k, each filled
+// to the last coefficient: below two vectors (one lane), the levels inside
+// two vectors, whole blocks with an odd and an even count of levels, one or
+// two levels over the whole array above a block, and the pass into thirds
+// before them. All nines in full; random limbs up to 1,536 against long
+// multiplication, above by residues.
 TEST(Transforms, EveryLengthGivesTheProduct) {
     std::mt19937_64 random(20261214);
-    for (size_t n = 2; n <= size_t{1} << 17; n *= 2) {
-        const size_t un = n / 2 + 1, vn = n / 2;  // un + vn - 1 = n coefficients
+    std::vector<size_t> lengths;
+    for (size_t power = 1; power <= size_t{1} << 17; power *= 2)
+        lengths.insert(lengths.end(), {2 * power, 3 * power});
+    for (const size_t n : lengths) {
+        const size_t un = n / 2 + 1, vn = n - un + 1;  // un + vn - 1 = n coefficients
         ASSERT_EQ(ntt::transformLength(un + vn - 1), n);
+        ASSERT_GT(ntt::transformLength(un + vn), n);
         for (const Shape shape : {Shape::Random, Shape::Nines}) {
             const std::vector<Limb> u = limbs(un, shape, random);
             const std::vector<Limb> v = limbs(vn, shape, random);
@@ -58,7 +63,7 @@ TEST(Transforms, EveryLengthGivesTheProduct) {
             ntt::multiply(product.data(), u.data(), un, v.data(), vn);
             if (shape == Shape::Nines)
                 ASSERT_EQ(product, timesNines(u, vn)) << "n = " << n;
-            else if (n <= 1024)
+            else if (n <= 1536)
                 ASSERT_EQ(product, schoolbook(u, v)) << "n = " << n << ": " << show(u) << " x " << show(v);
             else
                 ASSERT_EQ(Residues(product), Residues(u).times(Residues(v))) << "n = " << n;

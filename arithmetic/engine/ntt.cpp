@@ -52,8 +52,8 @@ const PrimePasses& passes() {
 
 // The limbs times `factor`, mirrored and zero-padded to n, transformed.
 template <u32 P>
-Residues transform(const Limb* up, size_t un, size_t n, const Residues& table, u32 factor) {
-    assert(un >= 1 && un <= n && std::has_single_bit(n) && n <= kMaxLength && table.size() >= n);
+Residues transform(const Limb* up, size_t un, size_t n, const Roots& roots, u32 factor) {
+    assert(un >= 1 && un <= n && isTransformLength(n));
     // Filled a block at a time: on fresh memory the fill is no small part of
     // a transform. Limb 0 goes to 0, limbs un - 1 down to 1 to [n - un + 1, n).
     Residues a;
@@ -72,7 +72,7 @@ Residues transform(const Limb* up, size_t un, size_t n, const Residues& table, u
         if (from < end)  // position p takes limb n - p
             passes<P>().scale(a.data() + from, up + (n - from) + 1, end - from, factor);
     }
-    passes<P>().forward(a.data(), n, table.data());
+    passes<P>().forward(a.data(), n, roots);
     return a;
 }
 
@@ -91,7 +91,8 @@ void pointwise(Residues& fa, const Residues& fb) {
 template <u32 P>
 Residues coefficients(Residues fa) {
     const size_t n = fa.size();
-    passes<P>().inverse(fa.data(), n, Field<P>::roots(n)->data());
+    const typename Field<P>::Tables tables = Field<P>::tables(n);
+    passes<P>().inverse(fa.data(), n, tables.view());
     return fa;
 }
 
@@ -114,8 +115,8 @@ u64 carryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t fr
         if (k % (kStopInterval / 4) == 0)
             checkStop();
         // x = a + P1 y2 + P1 P2 y3, P1 P2 = high 10^9 + low: a + P1 y2 + y3 low
-        // < 10^9 + 1.7 * 10^17 + 4.7 * 10^17 here, y3 high < 7.9 * 10^16 with
-        // the coefficient above.
+        // here and the y3 high of the coefficient below in the carry, at most
+        // kColumnMax (ntt_field.h) with the carry's own quotient.
         const u64 sum = r1[k] + u64{kP1} * y2[k] + u64{y3[k]} * kP1P2Low + carry;
         rp[k] = static_cast<Limb>(sum % kBase);
         carry = sum / kBase + u64{y3[k]} * kP1P2High;
@@ -141,9 +142,9 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
         {
             Residues fb;
             {
-                const typename F::Table table = F::roots(n);
-                fb = transform<F::kPrime>(vp, vn, n, *table, F::scaledFactor(n));
-                fa = transform<F::kPrime>(up, un, n, *table, F::montgomeryFactor());
+                const typename F::Tables tables = F::tables(n);
+                fb = transform<F::kPrime>(vp, vn, n, tables.view(), F::scaledFactor(n));
+                fa = transform<F::kPrime>(up, un, n, tables.view(), F::montgomeryFactor());
             }
             pointwise<F::kPrime>(fa, fb);
         }
@@ -156,7 +157,8 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
 }
 
 void prepareRoots(size_t productLength) {
-    const size_t n = transformLength(std::min(productLength, kMaxLength));
+    // The powers of two: a table serves every shorter one.
+    const size_t n = std::bit_ceil(std::min(productLength, kLongestPowerOfTwo));
     if (n > kCachedRoots)
         return;
     F1::roots(n);
@@ -212,10 +214,10 @@ void PreparedFactor::multiplyOnce(Limb* rp, const Limb* up, size_t un, size_t n)
     const auto one = [&]<typename F>(F, Residues& factor) {
         Residues fa;
         {
-            const typename F::Table table = F::roots(n);
+            const typename F::Tables tables = F::tables(n);
             if (fresh)
-                factor = transform<F::kPrime>(m_limbs.data(), vn, n, *table, F::scaledFactor(n));
-            fa = transform<F::kPrime>(up, un, n, *table, F::montgomeryFactor());
+                factor = transform<F::kPrime>(m_limbs.data(), vn, n, tables.view(), F::scaledFactor(n));
+            fa = transform<F::kPrime>(up, un, n, tables.view(), F::montgomeryFactor());
         }
         pointwise<F::kPrime>(fa, factor);
         return coefficients<F::kPrime>(std::move(fa));

@@ -5,7 +5,7 @@
 // product's coefficients are computed exactly modulo three primes below 2^30
 // and put together by Chinese remaindering. A coefficient is a sum of at most
 // min(un, vn) products below 10^18, so with at most 2^22 terms it stays below
-// 4.2 * 10^24, well under the primes' product (about 7.9 * 10^25): the
+// 4.2 * 10^24, under the primes' product (about 1.5 * 10^25): the
 // remaindering is exact for every length the transforms take.
 #pragma once
 
@@ -47,9 +47,12 @@ struct LeftAsTheyAre : std::allocator<T> {
 // Residues modulo one of the primes: a transform, a table of roots.
 using Residues = std::vector<std::uint32_t, LeftAsTheyAre<std::uint32_t>>;
 
-// The longest product, in limbs, one set of transforms computes (the first
-// prime, 119 * 2^23 + 1, has roots of unity of order 2^23).
+// The longest product, in limbs, one set of transforms computes.
 inline constexpr size_t kMaxLength = size_t{1} << 23;
+// Transforms are of lengths 2^k up to kLongestPowerOfTwo and 3 * 2^k up to
+// kLongestTransform: the primes have roots of unity of order 3 * 2^22.
+inline constexpr size_t kLongestPowerOfTwo = size_t{1} << 22;
+inline constexpr size_t kLongestTransform = 3 * kLongestPowerOfTwo;
 
 // The longest product that the methods above the transforms (product.cpp,
 // PreparedFactor) give one set of them: kMaxLength, unless a test lowers it
@@ -68,8 +71,20 @@ private:
 };
 
 // The transform length for a product of this many coefficients: the least
-// power of two that holds them.
-inline size_t transformLength(size_t productLength) { return std::bit_ceil(std::max<size_t>(productLength, 2)); }
+// 2^k or 3 * 2^k that holds them, so that the padding is under half the
+// product (under all of it with powers of two alone). A length 3m costs
+// about as much as its pass into three and three of length m.
+constexpr size_t transformLength(size_t productLength) {
+    const size_t length = std::max<size_t>(productLength, 2);
+    const size_t power = std::bit_ceil(length);
+    const size_t thirds = 3 * std::bit_ceil((length + 2) / 3);
+    return power <= kLongestPowerOfTwo ? std::min(power, thirds) : thirds;
+}
+static_assert(transformLength(kMaxLength) <= kLongestTransform);
+// Whether n is a length transforms take.
+constexpr bool isTransformLength(size_t n) {
+    return n >= 2 && n <= kLongestTransform && (std::has_single_bit(n) || (n % 3 == 0 && std::has_single_bit(n / 3)));
+}
 
 // rp[0, un + vn) = up * vp. Requires un, vn >= 1 and un + vn - 1 <= kMaxLength;
 // rp overlaps neither operand.
@@ -84,11 +99,11 @@ void prepareRoots(size_t productLength);
 // A factor whose transforms are kept, for multiplying many numbers by it: the
 // power multiplies its running value by the same base once per pass, and a
 // long operand is multiplied by a far shorter one in pieces. The piece length
-// P is the least power of two at or above kPieceTransforms times the factor's
-// length n. A product whose own transform length (transformLength(un + n - 1))
+// P is the transform length for kPieceTransforms times the factor's length
+// n. A product whose own transform length (transformLength(un + n - 1))
 // is above P, where P is at most kMaxLength, is cut into pieces of P - n + 1
-// limbs of the longer operand (3 to 7 times the factor: 1,112 limbs give
-// pieces of 7,081, 6.37 times), so that the factor's transforms are made once
+// limbs of the longer operand (3 to 5 times the factor: 1,112 limbs give
+// transforms of 6,144 and pieces of 5,033, 4.53 times), so that the factor's transforms are made once
 // for all pieces and all passes, and each transform stays short; any other
 // product is one set of transforms. The transforms of each length are made on
 // first use and kept until a product needs another length.

@@ -84,9 +84,9 @@ TransformFamily avx2Family() { return familyOf<Avx2Lanes>(avx2CarryDigits); }
 }
 
 // Four coefficients a step: x_k = a + P1 y2 + y3 low + (y3 high of the
-// coefficient below), P1 P2 = high 10^9 + low, is below 7.2 * 10^17 and
-// splits on its own into Q 10^9 + R; the limb is R + the Q below (under 1.72 *
-// 10^9), less 10^9 where it reaches that, plus the 1 taken so from the limb
+// coefficient below), P1 P2 = high 10^9 + low, is at most kColumnMax (4.7 *
+// 10^16, ntt_field.h) and splits on its own into Q 10^9 + R; the limb is R +
+// the Q below (under 2 * 10^9), less 10^9 where it reaches that, plus the 1 taken so from the limb
 // below. What is worth 10^9 more comes from the lane below by one
 // permutation (the top lane from the step below), so no step waits for
 // another. A limb that still reaches 10^9 (it was 999999999 before the 1:

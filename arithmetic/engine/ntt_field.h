@@ -8,6 +8,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,8 +62,13 @@ constexpr bool isPrimitiveRoot(u32 g, u32 p) {
     return rest == 1 || powMod(g, (p - 1) / rest, p) != 1;
 }
 
-// The root whose powers give every table of roots.
-inline constexpr u32 kRoot = 3;
+// The least primitive root of p: its powers give every table of roots.
+constexpr u32 leastPrimitiveRoot(u32 p) {
+    u32 g = 2;
+    while (!isPrimitiveRoot(g, p))
+        ++g;
+    return g;
+}
 
 // r < 2m (m <= 2^31) brought below m. Branch-free, so the loops over them
 // vectorise: an unsigned difference that wraps is larger than any residue,
@@ -84,13 +91,21 @@ inline u32 montgomeryLazy(u64 t, u32 m, u32 k) {
     return static_cast<u32>((t + static_cast<u64>(q) * m) >> 32);
 }
 
+// A transform's tables of roots as its passes read them (Field::tables).
+struct Roots {
+    const u32* powers;
+    const u32* thirds;  // for a length 3m, else null
+    u32 cubeRoot;       // in Montgomery form
+};
+
 template <u32 P>
 struct Field {
     static_assert(P < (1u << 30), "t + m * P must fit 64 bits in reduce");
     static_assert(isPrime(P), "the residues must form a field");
-    static_assert(isPrimitiveRoot(kRoot, P), "the tables of roots are powers of kRoot");
-    static_assert((P - 1) % kMaxLength == 0, "every transform length up to kMaxLength must divide P - 1");
+    static_assert((P - 1) % kLongestTransform == 0,
+                  "every transform length, 2^k and 3 * 2^k up to kLongestTransform, divides P - 1");
     static constexpr u32 kPrime = P;
+    static constexpr u32 kRoot = leastPrimitiveRoot(P);
     static constexpr u32 kNegInverse = [] {
         u32 inverse = 1;  // Newton's iteration for P^-1 mod 2^32
         for (int k = 0; k < 5; ++k)
@@ -108,16 +123,33 @@ struct Field {
     static u32 sub(u32 a, u32 b) { return addBackBelow(a - b, P); }
     static u32 toMontgomery(u32 a) { return mul(a, kR2); }
 
-    // table[h + j] = w^j for j < h, w a primitive (2h)-th root of unity, for
-    // every h = 1, 2, 4, ..., n / 2 (the inverse transforms use it too: the
-    // factors go in mirrored, see transform() in ntt.cpp). A table made for n serves every shorter
-    // length too: each thread keeps the longest up to kCachedRoots entries
-    // (small products come many at a time: a power's passes, Newton's first
-    // steps); a longer one is made for one product and released with it,
-    // since it is as large as a transform and costs a small part of one to
-    // make.
+    // The tables of roots of a transform of length n (transformLength, in
+    // ntt.h): for n = 2^k, `powers`, where table[h + j] = w^j for j < h, w a
+    // primitive (2h)-th root of unity, for every h = 1, 2, 4, ..., n / 2 (the
+    // inverse transforms use it too: the factors go in mirrored, see
+    // transform() in ntt.cpp); for n = 3m, the powers for m, and `thirds`,
+    // w^j for j < m with w a primitive n-th root of unity, the twiddles of
+    // the pass that splits the transform into three of length m, whose
+    // butterflies take the cube root of unity w^m.
+    //
+    // A table of powers made for n serves every shorter power of two, a
+    // table of thirds its own m only. Each thread keeps the last of each up
+    // to kCachedRoots entries (small products come many at a time: a power's
+    // passes, Newton's steps, the second command of a size in the window); a
+    // longer one is made for one product and released with it.
     using Table = std::shared_ptr<const Residues>;
+    struct Tables {
+        Table powers, thirds;
+        Roots view() const { return {powers->data(), thirds ? thirds->data() : nullptr, cubeRoot()}; }
+    };
+    static Tables tables(size_t n) {
+        if (std::has_single_bit(n))
+            return {roots(n), nullptr};
+        assert(n % 3 == 0 && std::has_single_bit(n / 3));
+        return {roots(n / 3), thirds(n / 3)};
+    }
     static Table roots(size_t n) {
+        n = std::max<size_t>(n, 2);
         if (n > kCachedRoots)
             return std::make_shared<const Residues>(makeRoots(n));
         thread_local Table table;
@@ -125,32 +157,49 @@ struct Field {
             table = std::make_shared<const Residues>(makeRoots(n));
         return table;
     }
-    // The top level, h = n / 2, takes n / 2 products (four chains side by
-    // side); a lower level h is every (n / 2h)-th root of the top one.
-    static Residues makeRoots(size_t n) {
-        n = std::max<size_t>(n, 2);
-        Residues table(n);  // all but table[0] written below
-        table[0] = 0;
-        const size_t top = n / 2;
-        const u32 w = toMontgomery(powMod(kRoot, (P - 1) / n, P));
+    static Table thirds(size_t m) {
+        if (m > kCachedRoots)
+            return std::make_shared<const Residues>(makeThirds(m));
+        thread_local Table table;
+        if (!table || table->size() != m)
+            table = std::make_shared<const Residues>(makeThirds(m));
+        return table;
+    }
+    static u32 cubeRoot() { return toMontgomery(powMod(kRoot, (P - 1) / 3, P)); }
+
+    // out[j] = w^j for j < count, w in Montgomery form: four chains side by
+    // side. A table kept for later products is made without a look at the
+    // stop flag (it is small), so that the same product always looks as
+    // often.
+    static void powersOf(u32 w, u32* out, size_t count, bool stoppable) {
         const u32 w4 = mul(mul(w, w), mul(w, w));
         u32 chain[4] = {toMontgomery(1), w, mul(w, w), mul(mul(w, w), w)};
-        // A table kept for later products is made without a look at the stop
-        // flag (it is small), so that the same product always looks as often.
-        const bool stoppable = n > kCachedRoots;
-        for (size_t j = 0; j < top; j += 4) {
+        for (size_t j = 0; j < count; j += 4) {
             if (stoppable && j % kStopInterval == 0)
                 checkStop();
-            for (size_t c = 0; c < 4 && j + c < top; ++c) {
-                table[top + j + c] = chain[c];
+            for (size_t c = 0; c < 4 && j + c < count; ++c) {
+                out[j + c] = chain[c];
                 chain[c] = mul(chain[c], w4);
             }
         }
+    }
+    // The top level, h = n / 2, takes n / 2 products; a lower level h is
+    // every (n / 2h)-th root of the top one.
+    static Residues makeRoots(size_t n) {
+        Residues table(n);  // all but table[0] written below
+        table[0] = 0;
+        const size_t top = n / 2;
+        powersOf(toMontgomery(powMod(kRoot, (P - 1) / n, P)), table.data() + top, top, n > kCachedRoots);
         for (size_t h = top / 2; h >= 1; h /= 2) {
             const size_t stride = top / h;
             for (size_t j = 0; j < h; ++j)
                 table[h + j] = table[top + j * stride];
         }
+        return table;
+    }
+    static Residues makeThirds(size_t m) {
+        Residues table(m);
+        powersOf(toMontgomery(powMod(kRoot, (P - 1) / (3 * m), P)), table.data(), m, m > kCachedRoots);
         return table;
     }
 
@@ -162,32 +211,27 @@ struct Field {
     static u32 scaledFactor(size_t n) { return toMontgomery(powMod(n, P - 2, P)); }
 };
 
-constexpr u32 kP1 = 998244353;  // 119 * 2^23 + 1
-constexpr u32 kP2 = 167772161;  // 5 * 2^25 + 1
-constexpr u32 kP3 = 469762049;  // 7 * 2^26 + 1
+// Three primes c 2^22 + 1 with 3 dividing c, for transforms of lengths 2^k
+// and 3 2^k; in increasing order, so that a residue mod P1 is one mod P2 and
+// mod P3 as it is, and P1 P2 is small (the carrying, below).
+constexpr u32 kP1 = 113246209;  // 27 * 2^22 + 1
+constexpr u32 kP2 = 138412033;  // 33 * 2^22 + 1
+constexpr u32 kP3 = 943718401;  // 225 * 2^22 + 1
 using F1 = Field<kP1>;
 using F2 = Field<kP2>;
 using F3 = Field<kP3>;
+static_assert(kP1 < kP2 && kP2 < kP3, "Garner's digits take r1 as a residue mod P2 and P3");
 
 // The remaindering is exact: a coefficient of a product of at most
 // kMaxLength coefficients sums at most kMaxLength / 2 products of two limbs,
-// below the product of the three primes.
+// below the product of the three primes (by 3.5 times).
 static_assert(static_cast<unsigned __int128>(kMaxLength / 2) * (kBase - 1) * (kBase - 1) <
                   static_cast<unsigned __int128>(kP1) * kP2 * kP3,
               "three primes must hold every coefficient");
 
-// A residue a < P1 reduced mod P2 or mod P3 by taking off multiples, which is
-// cheaper than a Montgomery product by kOneModP2 or kOneModP3 (the vector
-// Garner's digits do the same with unsigned minima).
-static_assert(kP1 <= 8 * u64{kP2} && kP1 <= 4 * u64{kP3} && 4 * u64{kP2} <= (u64{1} << 31) &&
-                  2 * u64{kP3} <= (u64{1} << 31),
-              "a residue mod P1 is below 2m at each step");
-inline u32 p1ResidueModP2(u32 a) { return lowerBelow(lowerBelow(lowerBelow(a, 4 * kP2), 2 * kP2), kP2); }
-inline u32 p1ResidueModP3(u32 a) { return lowerBelow(lowerBelow(a, 2 * kP3), kP3); }
-
 // Garner's constants.
 constexpr u32 kInvP1ModP2 = powMod(kP1, kP2 - 2, kP2);
-constexpr u32 kP1ModP3 = kP1 % kP3;
+constexpr u32 kP1ModP3 = kP1;
 constexpr u32 kInvP1P2ModP3 = powMod(static_cast<u64>(kP1) * kP2 % kP3, kP3 - 2, kP3);
 // The same in Montgomery form (times 2^32 mod the prime), so that one
 // Montgomery product by each gives the plain product: y2 = (r2 - a) / P1 mod
@@ -199,6 +243,13 @@ constexpr u32 kInvP1P2ModP3Montgomery = montgomeryForm(kInvP1P2ModP3, kP3);
 constexpr u64 kP1P2 = static_cast<u64>(kP1) * kP2;
 constexpr u64 kP1P2Low = kP1P2 % kBase;  // P1 * P2 = high * 10^9 + low
 constexpr u64 kP1P2High = kP1P2 / kBase;
+// The carrying splits x = a + P1 y2 + P1 P2 y3 as (a + P1 y2 + y3 low) + y3
+// high 10^9. The first part with the y3 high of the coefficient below,
+// at most kColumnMax (4.7 * 10^16), is what a step carries (ntt.cpp,
+// ntt_avx2.cpp): its quotient by 10^9 plus a limb stays below 2 * 10^9.
+constexpr u64 kColumnMax = kP1P2 - 1 + (u64{kP3} - 1) * (kP1P2Low + kP1P2High);
+static_assert(kColumnMax / kBase + kBase - 1 < 2 * u64{kBase} && kColumnMax < (u64{1} << 62),
+              "a limb and what the step below carries stay below 2 * 10^9");
 
 // The passes of a product over one prime, for one family of kernels
 // (written once over the family's lanes in ntt_passes.h). The forward
@@ -210,10 +261,11 @@ constexpr u64 kP1P2High = kP1P2 / kBase;
 // way, so the product comes out in order.) Each looks at the stop flag
 // between passes of at most a few milliseconds.
 struct PrimePasses {
-    // a[0, n) transformed in place with the table of roots (Field::roots).
-    // The forward transform's results are below 2P, the inverse's below P.
-    void (*forward)(u32* a, size_t n, const u32* table);
-    void (*inverse)(u32* a, size_t n, const u32* table);
+    // a[0, n) transformed in place with the tables of roots for n
+    // (Field::tables). The forward transform's results are below 2P, the
+    // inverse's below P.
+    void (*forward)(u32* a, size_t n, const Roots& roots);
+    void (*inverse)(u32* a, size_t n, const Roots& roots);
     // a[i] = end[-1 - i] * factor (Montgomery product) for i < count: limbs
     // read backwards (a transform takes its factors mirrored: ntt.cpp); a
     // limb below 2^30 times a residue is within reduce's range.

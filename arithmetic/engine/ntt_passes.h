@@ -302,21 +302,86 @@ struct Passes {
         }
     }
 
-    // a[0, n) transformed in place, n a power of two, with the table of roots
-    // (Field::roots); lengths below two vectors take one lane.
-    LANES_TARGET static void forward(u32* a, size_t n, const u32* table) {
-        if constexpr (kLanes > 1) {
-            if (n < 2 * kLanes)
-                return Passes<ScalarLanes, P>::forward(a, n, table);
-        }
-        forwardBlock(a, n, table);
+    // The three-point butterfly over the cube root of unity z: (a, b, c)
+    // becomes (a + b + c, a + z b + z^2 c, a + z^2 b + z c), by one product:
+    // with t = z (b - c) and z^2 = -1 - z, a + z b + z^2 c = (a - c) + t and
+    // a + z^2 b + z c = (a - b) - t. Lazy residues in and out.
+    LANES_TARGET static void threePoint(V& a, V& b, V& c, V z) {
+        const V t = M::mulLazy(M::subLazy(b, c), z);
+        const V sum = M::addLazy(M::addLazy(a, b), c);
+        const V first = M::addLazy(M::lowerTwice(M::subLazy(a, c)), t);
+        c = M::lowerTwice(M::subLazy(M::lowerTwice(M::subLazy(a, b)), t));
+        b = first;
+        a = sum;
     }
-    LANES_TARGET static void inverse(u32* a, size_t n, const u32* table) {
-        if constexpr (kLanes > 1) {
-            if (n < 2 * kLanes)
-                return Passes<ScalarLanes, P>::inverse(a, n, table);
+    // A transform of length 3m as three of length m. Forward: row j of the
+    // three thirds (j, j + m, j + 2m) through the three-point butterfly, then
+    // its second and third times w^j and w^2j (w = thirds[1], a primitive
+    // 3m-th root of unity); each third is then a transform of length m whose
+    // results are those of the whole at three of the 3m-th roots of unity
+    // apart. Inverse: the other way round (the products by the twiddles
+    // first), after the thirds' own inverses, so that the transform run twice
+    // gives 3m times the mirrored coefficients, as a power of two does
+    // (ntt.cpp's transform()).
+    template <bool Forward, bool Reduce>
+    LANES_TARGET static void thirdsPass(u32* a, size_t m, const Roots& roots) {
+        const V z = L::splat(roots.cubeRoot);
+        for (size_t j = 0; j < m; j += kLanes) {
+            if (j % kStopInterval == 0)
+                checkStop();
+            V x0 = L::load(a + j), x1 = L::load(a + m + j), x2 = L::load(a + 2 * m + j);
+            const V w1 = L::load(roots.thirds + j);
+            const V w2 = M::mul(w1, w1);
+            if constexpr (!Forward) {
+                x1 = M::mulLazy(x1, w1);
+                x2 = M::mulLazy(x2, w2);
+            }
+            threePoint(x0, x1, x2, z);
+            if constexpr (Forward) {
+                x1 = M::mulLazy(x1, w1);
+                x2 = M::mulLazy(x2, w2);
+            }
+            if constexpr (Reduce) {
+                x0 = M::lower(x0);
+                x1 = M::lower(x1);
+                x2 = M::lower(x2);
+            }
+            L::store(a + j, x0);
+            L::store(a + m + j, x1);
+            L::store(a + 2 * m + j, x2);
         }
-        inverseBlock<true>(a, n, table);
+    }
+
+    // a[0, n) transformed in place, n a transform length (2^k or 3 2^k),
+    // with its tables of roots (Field::tables); lengths whose powers of two
+    // are below two vectors take one lane.
+    LANES_TARGET static void forward(u32* a, size_t n, const Roots& roots) {
+        const size_t m = std::has_single_bit(n) ? n : n / 3;
+        if constexpr (kLanes > 1) {
+            if (m < 2 * kLanes)
+                return Passes<ScalarLanes, P>::forward(a, n, roots);
+        }
+        if (m == n) {
+            forwardBlock(a, n, roots.powers);
+            return;
+        }
+        thirdsPass<true, false>(a, m, roots);
+        for (size_t s = 0; s < n; s += m)
+            forwardBlock(a + s, m, roots.powers);
+    }
+    LANES_TARGET static void inverse(u32* a, size_t n, const Roots& roots) {
+        const size_t m = std::has_single_bit(n) ? n : n / 3;
+        if constexpr (kLanes > 1) {
+            if (m < 2 * kLanes)
+                return Passes<ScalarLanes, P>::inverse(a, n, roots);
+        }
+        if (m == n) {
+            inverseBlock<true>(a, n, roots.powers);
+            return;
+        }
+        for (size_t s = 0; s < n; s += m)
+            inverseBlock<false>(a + s, m, roots.powers);
+        thirdsPass<false, true>(a, m, roots);
     }
 
     LANES_TARGET static void scale(u32* a, const Limb* end, size_t count, u32 factor) {
@@ -339,8 +404,8 @@ struct Passes {
 };
 
 // Garner's digits, kLanes coefficients at a time: three Montgomery products
-// a coefficient (ntt_field.h's constants), y2, P1 y2 and y3; a is reduced mod
-// P2 and P3 by taking off multiples (as p1ResidueModP2, p1ResidueModP3).
+// a coefficient (ntt_field.h's constants), y2, P1 y2 and y3; a < P1 is a
+// residue mod P2 and P3 as it is.
 template <typename L>
 LANES_TARGET void garner(const u32* r1, u32* r2, u32* r3, size_t count) {
     using M2 = Mod<L, kP2>;
@@ -351,10 +416,8 @@ LANES_TARGET void garner(const u32* r1, u32* r2, u32* r3, size_t count) {
     size_t k = 0;
     for (; k + L::kCount <= count; k += L::kCount) {
         const typename L::V a = L::load(r1 + k);
-        const typename L::V a2 = L::below(L::below(L::below(a, 4 * kP2), 2 * kP2), kP2);
-        const typename L::V a3 = L::below(L::below(a, 2 * kP3), kP3);
-        const typename L::V y2 = M2::mul(M2::sub(L::load(r2 + k), a2), inverse2);
-        const typename L::V partial = M3::add(a3, M3::mul(y2, p1));
+        const typename L::V y2 = M2::mul(M2::sub(L::load(r2 + k), a), inverse2);
+        const typename L::V partial = M3::add(a, M3::mul(y2, p1));
         L::store(r2 + k, y2);
         L::store(r3 + k, M3::mul(M3::sub(L::load(r3 + k), partial), inverse3));
     }

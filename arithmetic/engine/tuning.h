@@ -45,8 +45,8 @@ inline constexpr size_t kPiecesFromTransform = size_t{1} << 12;
 
 // A product by a prepared factor (ntt::PreparedFactor: a power's base, or the
 // shorter operand of a product at least kUnbalancedProduct times longer than
-// it) is cut into pieces whose transforms are the least power of two at or above
-// this many times the factor (BM_MultiplyUnbalanced, 333,334 limbs by 1,112
+// it) is cut into pieces whose transforms are the transform length for this
+// many times the factor (BM_MultiplyUnbalanced, 333,334 limbs by 1,112
 // and by 11,112 with AVX-512: 4.6 and 6.3 ms with transforms of 4 times the
 // factor, 5.2 and 7.2 with 2, 4.7 and 6.7 with 8, against 47 and 46 ms in one
 // set of transforms; with AVX2 8 times measured 5 to 9% faster there, but no
