@@ -25,14 +25,15 @@ namespace {
 template <size_t H>
 struct Gathers {
     static constexpr std::array<u32, 64> make() {
+        constexpr u32 h = static_cast<u32>(H);
         std::array<u32, 64> index{};  // x, y, then back to lo and hi
         for (u32 p = 0; p < 16; ++p) {
             const u32 block = p >> 3, q = p & 7;
-            const u32 x = block * 16 + q / H * 2 * H + q % H;
+            const u32 x = block * 16 + q / h * 2 * h + q % h;
             index[p] = x;
-            index[16 + p] = x + H;
+            index[16 + p] = x + h;
             index[32 + x] = p;
-            index[32 + x + H] = p + 16;
+            index[32 + x + h] = p + 16;
         }
         return index;
     }
