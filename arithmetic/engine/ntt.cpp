@@ -97,15 +97,25 @@ Residues coefficients(Residues fa) {
 }
 
 // The three residues of each of the `coefficients` coefficients put together
-// and carried into base-10^9 limbs: rp[0, coefficients + 1) receives the
-// product's limbs. The residues' memory is used for the work.
-void combine(Limb* rp, size_t coefficients, const Residues& r1, Residues& r2, Residues& r3) {
-    assert(r1.size() >= coefficients && r2.size() >= coefficients && r3.size() >= coefficients);
+// and carried into base-10^9 limbs: the residues mod P1 are in rp[0,
+// coefficients), and rp[0, coefficients + 1) receives the product's limbs.
+// The residues' memory is used for the work.
+void combine(Limb* rp, size_t coefficients, Residues& r2, Residues& r3) {
+    assert(r2.size() >= coefficients && r3.size() >= coefficients);
     for (size_t k = 0; k < coefficients; k += kStopInterval) {
         checkStop();
-        family().garner(r1.data() + k, r2.data() + k, r3.data() + k, std::min(kStopInterval, coefficients - k));
+        family().garner(rp + k, r2.data() + k, r3.data() + k, std::min(kStopInterval, coefficients - k));
     }
-    family().carry(rp, r1.data(), r2.data(), r3.data(), coefficients);
+    family().carry(rp, rp, r2.data(), r3.data(), coefficients);
+}
+
+// The residues mod P1 of the first `coefficients` coefficients, kept in the
+// product's own limbs until the carrying (rp is apart from the operands), so
+// that the third prime holds only its two transforms, its tables and the
+// residues mod P2.
+void keepFirstResidues(Limb* rp, size_t coefficients, const Residues& r1) {
+    assert(r1.size() >= coefficients);
+    std::copy_n(r1.data(), coefficients, rp);
 }
 
 }  // namespace
@@ -132,8 +142,9 @@ void carryAllDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_
 }
 
 // Memory: one prime at a time, so that at most the two transforms of the
-// prime at hand, one table of roots and the residues of the primes done are
-// held: 4n + n words at the third prime, n the transform length.
+// prime at hand, its tables of roots and the residues mod P2 are held, 3n
+// words and the tables at the third prime, n the transform length (the
+// residues mod P1 wait in rp).
 void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     assert(un >= 1 && vn >= 1 && un + vn - 1 <= maxLength() && productApart(rp, up, un, vp, vn));
     const size_t n = transformLength(un + vn - 1);
@@ -150,10 +161,10 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
         }
         return coefficients<F::kPrime>(std::move(fa));
     };
-    const Residues r1 = one(F1{});
+    keepFirstResidues(rp, un + vn - 1, one(F1{}));
     Residues r2 = one(F2{});
     Residues r3 = one(F3{});
-    combine(rp, un + vn - 1, r1, r2, r3);
+    combine(rp, un + vn - 1, r2, r3);
 }
 
 void prepareRoots(size_t productLength) {
@@ -222,11 +233,11 @@ void PreparedFactor::multiplyOnce(Limb* rp, const Limb* up, size_t un, size_t n)
         pointwise<F::kPrime>(fa, factor);
         return coefficients<F::kPrime>(std::move(fa));
     };
-    const Residues r1 = one(F1{}, m_transforms[0]);
+    keepFirstResidues(rp, un + vn - 1, one(F1{}, m_transforms[0]));
     Residues r2 = one(F2{}, m_transforms[1]);
     Residues r3 = one(F3{}, m_transforms[2]);
     m_length = n;
-    combine(rp, un + vn - 1, r1, r2, r3);
+    combine(rp, un + vn - 1, r2, r3);
 }
 
 }  // namespace vantorel::detail::ntt

@@ -280,7 +280,8 @@ using GarnerDigits = void (*)(const u32* r1, u32* r2, u32* r3, size_t count);
 
 // The limbs of sum over k of x_k 10^(9k), x_k = a + P1 y2 + P1 P2 y3 from
 // coefficient k's residue a (r1) and Garner's digits y2, y3: rp[0, count]
-// receives them (the sum fits count + 1 limbs).
+// receives them (the sum fits count + 1 limbs). r1 may be rp itself: each
+// limb is written after the residues it comes from are read.
 using CarryDigits = void (*)(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t count);
 
 // One family's entry points: the passes over P1, P2 and P3, Garner's digits
