@@ -1,4 +1,7 @@
-// Timings of the text routines per operation and operand size.
+// Timings of the text routines per operation and operand size, with the heap
+// vantorel-calc and the window keep (freed memory kept for the next
+// allocation): a repeated product reuses its memory, as a second command
+// does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,11 +11,17 @@
 #include "cpu.h"
 #include "commands.h"
 #include "decimal.h"
+#include "large_pages.h"
 #include "limbs.h"
 #include "ntt.h"
 #include "scripted_runtime.h"
 
 namespace {
+
+const bool keptFreedMemory = [] {
+    vantorel::runtime::keepFreedMemory();
+    return true;
+}();
 
 std::string randomDigits(size_t length, std::uint64_t seed) {
     std::mt19937_64 random(seed);
@@ -102,6 +111,7 @@ BENCHMARK(BM_MultiplyLimbs)
     ->ArgsProduct({{50, 100, 125, 150, 200, 400, 600, 800, 1600, 3200}, {0, 1}})
     ->Args({11112, 1})
     ->Args({111112, 1})
+    ->Args({1111112, 1})
     ->Unit(benchmark::kMicrosecond);
 }  // namespace
 

@@ -50,9 +50,9 @@ const PrimePasses& passes() {
 // (n - i) mod n, and the product comes out in order: the transforms of the
 // mirrored factors are the factors' own read at -k, and so is their product.
 
-// The limbs times `factor`, mirrored and zero-padded to n, transformed.
+// The limbs times `factor`, mirrored and zero-padded to n.
 template <u32 P>
-Residues transform(const Limb* up, size_t un, size_t n, const Roots& roots, u32 factor) {
+Residues filled(const Limb* up, size_t un, size_t n, u32 factor) {
     assert(un >= 1 && un <= n && isTransformLength(n));
     // Filled a block at a time: on fresh memory the fill is no small part of
     // a transform. Limb 0 goes to 0, limbs un - 1 down to 1 to [n - un + 1, n).
@@ -72,28 +72,25 @@ Residues transform(const Limb* up, size_t un, size_t n, const Roots& roots, u32 
         if (from < end)  // position p takes limb n - p
             passes<P>().scale(a.data() + from, up + (n - from) + 1, end - from, factor);
     }
-    passes<P>().forward(a.data(), n, roots);
     return a;
 }
 
-// fa = fa * fb, point by point.
+// The product's coefficients over P, from the limbs of one factor and the
+// forward transform of the other (scaled by 1/n, scaledFactor).
 template <u32 P>
-void pointwise(Residues& fa, const Residues& fb) {
-    for (size_t at = 0; at < fa.size(); at += kStopInterval) {
-        checkStop();
-        passes<P>().pointwise(fa.data() + at, fb.data() + at, std::min(kStopInterval, fa.size() - at));
-    }
+Residues coefficients(const Limb* up, size_t un, const Residues& other, const typename Field<P>::Tables& tables) {
+    const size_t n = other.size();
+    Residues a = filled<P>(up, un, n, Field<P>::montgomeryFactor());
+    passes<P>().product(a.data(), n, other.data(), tables.view());
+    return a;
 }
 
-// The coefficients mod P from the pointwise product of two transforms (the
-// factors' limbs taken in as transform() says); the product's memory is
-// reused.
+// The forward transform of a factor, scaled by 1/n for the product.
 template <u32 P>
-Residues coefficients(Residues fa) {
-    const size_t n = fa.size();
-    const typename Field<P>::Tables tables = Field<P>::tables(n);
-    passes<P>().inverse(fa.data(), n, tables.view());
-    return fa;
+Residues transform(const Limb* vp, size_t vn, size_t n, const typename Field<P>::Tables& tables) {
+    Residues a = filled<P>(vp, vn, n, Field<P>::scaledFactor(n));
+    passes<P>().forward(a.data(), n, tables.view());
+    return a;
 }
 
 // The three residues of each of the `coefficients` coefficients put together
@@ -149,17 +146,8 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     assert(un >= 1 && vn >= 1 && un + vn - 1 <= maxLength() && productApart(rp, up, un, vp, vn));
     const size_t n = transformLength(un + vn - 1);
     const auto one = [&]<typename F>(F) {
-        Residues fa;
-        {
-            Residues fb;
-            {
-                const typename F::Tables tables = F::tables(n);
-                fb = transform<F::kPrime>(vp, vn, n, tables.view(), F::scaledFactor(n));
-                fa = transform<F::kPrime>(up, un, n, tables.view(), F::montgomeryFactor());
-            }
-            pointwise<F::kPrime>(fa, fb);
-        }
-        return coefficients<F::kPrime>(std::move(fa));
+        const typename F::Tables tables = F::tables(n);
+        return coefficients<F::kPrime>(up, un, transform<F::kPrime>(vp, vn, n, tables), tables);
     };
     keepFirstResidues(rp, un + vn - 1, one(F1{}));
     Residues r2 = one(F2{});
@@ -223,15 +211,10 @@ void PreparedFactor::multiplyOnce(Limb* rp, const Limb* up, size_t un, size_t n)
     if (fresh)
         m_length = 0;  // a stop in between leaves no transforms claimed for n
     const auto one = [&]<typename F>(F, Residues& factor) {
-        Residues fa;
-        {
-            const typename F::Tables tables = F::tables(n);
-            if (fresh)
-                factor = transform<F::kPrime>(m_limbs.data(), vn, n, tables.view(), F::scaledFactor(n));
-            fa = transform<F::kPrime>(up, un, n, tables.view(), F::montgomeryFactor());
-        }
-        pointwise<F::kPrime>(fa, factor);
-        return coefficients<F::kPrime>(std::move(fa));
+        const typename F::Tables tables = F::tables(n);
+        if (fresh)
+            factor = transform<F::kPrime>(m_limbs.data(), vn, n, tables);
+        return coefficients<F::kPrime>(up, un, factor, tables);
     };
     keepFirstResidues(rp, un + vn - 1, one(F1{}, m_transforms[0]));
     Residues r2 = one(F2{}, m_transforms[1]);

@@ -262,16 +262,16 @@ static_assert(kColumnMax / kBase + kBase - 1 < 2 * u64{kBase} && kColumnMax < (u
 // between passes of at most a few milliseconds.
 struct PrimePasses {
     // a[0, n) transformed in place with the tables of roots for n
-    // (Field::tables). The forward transform's results are below 2P, the
-    // inverse's below P.
+    // (Field::tables); its results are below 2P.
     void (*forward)(u32* a, size_t n, const Roots& roots);
-    void (*inverse)(u32* a, size_t n, const Roots& roots);
+    // a[0, n) = the inverse transform of (a's forward transform times fb,
+    // point by point), fb a forward transform of length n: the product's
+    // coefficients over this prime, below P.
+    void (*product)(u32* a, size_t n, const u32* fb, const Roots& roots);
     // a[i] = end[-1 - i] * factor (Montgomery product) for i < count: limbs
     // read backwards (a transform takes its factors mirrored: ntt.cpp); a
     // limb below 2^30 times a residue is within reduce's range.
     void (*scale)(u32* a, const Limb* end, size_t count, u32 factor);
-    // fa[i] = fa[i] * fb[i] for i < n.
-    void (*pointwise)(u32* fa, const u32* fb, size_t n);
 };
 
 // Garner's digits y2 = (r2 - a) / P1 mod P2 and y3 = (r3 - a - P1 y2) /

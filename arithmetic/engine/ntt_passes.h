@@ -352,6 +352,33 @@ struct Passes {
         }
     }
 
+    // The product over this prime in one traversal: a = the inverse of (the
+    // forward transform of a times fb point by point), fb a forward
+    // transform of the same length. Each block of kTransformBlock residues is
+    // taken forward, multiplied and back while it is in the cache, and only
+    // the levels above a block pass over the whole array, once each way.
+    template <bool Reduce>
+    LANES_TARGET static void productBlock(u32* a, const u32* fb, size_t m, const u32* table) {
+        checkStop();
+        if (m <= kTransformBlock) {
+            forwardLevels(a, m, m / 2, table);
+            tail<true>(a, m, table);
+            pointwise(a, fb, m);
+            tail<false>(a, m, table);
+            inverseLevels<Reduce>(a, m, m / 2, table);
+        } else if (kTwoLevels && m >= 4 * kTransformBlock) {
+            twoLevels<true, false>(a, m, m / 2, table);
+            for (size_t s = 0; s < m; s += m / 4)
+                productBlock<false>(a + s, fb + s, m / 4, table);
+            twoLevels<false, Reduce>(a, m, m / 2, table);
+        } else {
+            level<true, false>(a, m, m / 2, table);
+            productBlock<false>(a, fb, m / 2, table);
+            productBlock<false>(a + m / 2, fb + m / 2, m / 2, table);
+            level<false, Reduce>(a, m, m / 2, table);
+        }
+    }
+
     // a[0, n) transformed in place, n a transform length (2^k or 3 2^k),
     // with its tables of roots (Field::tables); lengths whose powers of two
     // are below two vectors take one lane.
@@ -383,6 +410,21 @@ struct Passes {
             inverseBlock<false>(a + s, m, roots.powers);
         thirdsPass<false, true>(a, m, roots);
     }
+    LANES_TARGET static void product(u32* a, size_t n, const u32* fb, const Roots& roots) {
+        const size_t m = std::has_single_bit(n) ? n : n / 3;
+        if constexpr (kLanes > 1) {
+            if (m < 2 * kLanes)
+                return Passes<ScalarLanes, P>::product(a, n, fb, roots);
+        }
+        if (m == n) {
+            productBlock<true>(a, fb, n, roots.powers);
+            return;
+        }
+        thirdsPass<true, false>(a, m, roots);
+        for (size_t s = 0; s < n; s += m)
+            productBlock<false>(a + s, fb + s, m, roots.powers);
+        thirdsPass<false, true>(a, m, roots);
+    }
 
     LANES_TARGET static void scale(u32* a, const Limb* end, size_t count, u32 factor) {
         const V f = L::splat(factor);
@@ -400,7 +442,7 @@ struct Passes {
             fa[i] = Field<P>::mul(fa[i], fb[i]);
     }
 
-    static PrimePasses table() { return {forward, inverse, scale, pointwise}; }
+    static PrimePasses table() { return {forward, product, scale}; }
 };
 
 // Garner's digits, kLanes coefficients at a time: three Montgomery products
