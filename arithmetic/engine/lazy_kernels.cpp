@@ -7,7 +7,7 @@
 
 #include <cassert>
 
-#include "cpu.h"
+#include "kernels.h"
 #include "limbs.h"
 
 namespace vantorel::detail {
@@ -191,20 +191,7 @@ Limb mulByLimbLazyAvx2(Limb* rp, const Limb* up, size_t n, Limb f) {
 }
 #endif  // __x86_64__
 
-Limb mulByLimbLazy(Limb* rp, const Limb* up, size_t n, Limb f) {
-    static const auto chosen = []() -> Limb (*)(Limb*, const Limb*, size_t, Limb) {
-#if defined(__x86_64__)
-        if (hasAvx512Ifma())
-            return mulByLimbLazyIfma;
-        if (hasAvx512())
-            return mulByLimbLazyAvx512;
-        if (hasAvx2())
-            return mulByLimbLazyAvx2;
-#endif
-        return mulByLimbLazyPortable;
-    }();
-    return chosen(rp, up, n, f);
-}
+Limb mulByLimbLazy(Limb* rp, const Limb* up, size_t n, Limb f) { return kernels().mulByLimbLazy(rp, up, n, f); }
 
 void settleLazy(std::vector<Limb>& limbs) {
     Wide carry = 0;
@@ -225,17 +212,7 @@ void settleLazy(std::vector<Limb>& limbs) {
 // (below 2^64 * 10^9 / 10^18 < 1.9 * 10^10) stays under 2^64: no carry runs
 // from limb to limb, and no correction is needed. Three multiplies for
 // eighteen digits where the narrow lazy limbs take three for nine.
-// Above kLazyFactorMax the lazy kernels do not serve. There the AVX2 family
-// has no vector product by one limb, and wide lazy limbs take 0.26 of its
-// time (pow 999999999 9999, as with the generic family); the AVX-512 product
-// by one limb is a little faster than wide lazy limbs (0.94 of their time).
-OneLimbPower oneLimbPower(Limb f) {
-    if (!hasAvx2())
-        return OneLimbPower::WideLazy;  // no vector kernel for lazy limbs
-    if (f <= kLazyFactorMax)
-        return OneLimbPower::Lazy;
-    return hasAvx512() ? OneLimbPower::Plain : OneLimbPower::WideLazy;
-}
+OneLimbPower oneLimbPower(Limb f) { return f <= kLazyFactorMax ? kernels().lazyFactors : kernels().largerFactors; }
 
 WideLimb mulByWideLazy(WideLimb* rp, const WideLimb* up, size_t n, Limb f) {
     assert(f < kBase && inPlaceOrApart(rp, up, n));

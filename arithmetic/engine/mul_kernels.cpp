@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "cpu.h"
+#include "kernels.h"
 #include "limbs.h"
 #include "stop.h"
 
@@ -107,21 +107,7 @@ Limb mulByLimbPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
 #endif
 #endif  // __x86_64__
 
-namespace {
-using MulByLimb = Limb (*)(Limb*, const Limb*, size_t, Limb);
-MulByLimb chooseMulByLimb() {
-#if defined(__x86_64__)
-    if (hasAvx512())
-        return mulByLimbAvx512;
-#endif
-    return mulByLimbPortable;
-}
-}  // namespace
-
-Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) {
-    static const MulByLimb chosen = chooseMulByLimb();
-    return chosen(rp, up, n, f);
-}
+Limb mulByLimb(Limb* rp, const Limb* up, size_t n, Limb f) { return kernels().mulByLimb(rp, up, n, f); }
 
 namespace {
 
@@ -165,6 +151,9 @@ template <size_t R>
         for (size_t j = 0; j < un; ++j)
             out[j + t] += Wide{up[j]} * v[t];
 }
+
+}  // namespace
+
 #if defined(__x86_64__)
 [[gnu::target("avx512f")]] void addRowsAvx512(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
     addRowsBody(out, up, un, v, rows);
@@ -177,19 +166,11 @@ void addRowsPlain(Wide* out, const Limb* up, size_t un, const Limb* v, size_t ro
     addRowsBody(out, up, un, v, rows);
 }
 
+namespace {
+
 void addRows(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
     assert(rows >= 1 && rows <= 8);
-    using AddRows = void (*)(Wide*, const Limb*, size_t, const Limb*, size_t);
-    static const AddRows chosen = [] {
-#if defined(__x86_64__)
-        if (hasAvx512())
-            return addRowsAvx512;
-        if (hasAvx2())
-            return addRowsAvx2;
-#endif
-        return addRowsPlain;
-    }();
-    chosen(out, up, un, v, rows);
+    kernels().addRows(out, up, un, v, rows);
 }
 
 // row[0, span) += the columns' sums times 10^(9k), carried into limbs; the
@@ -240,16 +221,10 @@ void mulSchoolbook(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t v
         rp[un] = mulByLimb(rp, up, un, vp[0]);
         return;
     }
-#if defined(__x86_64__)
-    if (vn <= kShortOperandLimbs && hasAvx512()) {
-        mulShortAvx512(rp, up, un, vp, vn);
+    if (vn <= kShortOperandLimbs && kernels().mulShort) {
+        kernels().mulShort(rp, up, un, vp, vn);
         return;
     }
-    if (vn <= kShortOperandLimbs && hasAvx2()) {
-        mulShortAvx2(rp, up, un, vp, vn);
-        return;
-    }
-#endif
     mulColumns(rp, up, un, vp, vn);
 }
 

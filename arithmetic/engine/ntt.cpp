@@ -10,7 +10,7 @@
 #include <cassert>
 #include <vector>
 
-#include "cpu.h"
+#include "kernels.h"
 #include "ntt_field.h"
 #include "stop.h"
 
@@ -18,23 +18,8 @@ namespace vantorel::detail::ntt {
 
 namespace {
 
-// The processor's family, chosen once.
-const TransformFamily& family() {
-    static const TransformFamily chosen = [] {
-#if defined(__x86_64__)
-        if (kernelFamily() == KernelFamily::Avx512)
-            return avx512Family();
-        if (kernelFamily() == KernelFamily::Avx2)
-            return avx2Family();
-#endif
-#if defined(__x86_64__) || defined(__aarch64__)
-        return vector128Family();
-#else
-        return scalarFamily();
-#endif
-    }();
-    return chosen;
-}
+// The processor's family (kernels.h).
+const TransformFamily& family() { return *kernels().transforms; }
 
 // The passes over prime P.
 template <u32 P>

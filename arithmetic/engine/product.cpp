@@ -4,7 +4,7 @@
 #include <cassert>
 #include <vector>
 
-#include "cpu.h"
+#include "kernels.h"
 #include "engine.h"
 #include "limbs.h"
 #include "ntt.h"
@@ -12,17 +12,9 @@
 
 namespace vantorel::detail {
 
-size_t nttThreshold() {
-    static const size_t threshold = hasAvx512() ? kNttThresholdAvx512
-                                    : hasAvx2() ? kNttThresholdAvx2
-                                                : kNttThresholdGeneric;
-    return threshold;
-}
+size_t nttThreshold() { return kernels().nttThreshold; }
 
-size_t nttThresholdUnbalanced() {
-    static const size_t threshold = hasAvx2() ? nttThreshold() : kNttThresholdUnbalancedGeneric;
-    return threshold;
-}
+size_t nttThresholdUnbalanced() { return kernels().nttThresholdUnbalanced; }
 
 bool byTransforms(size_t un, size_t vn) {
     return vn >= (un >= kUnbalancedProduct * vn ? nttThresholdUnbalanced() : nttThreshold());
