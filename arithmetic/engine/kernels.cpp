@@ -19,27 +19,16 @@ Kernels choose() {
 #if defined(__x86_64__)
     if (kernelFamily() == KernelFamily::Avx512) {
         static const ntt::TransformFamily transforms = ntt::avx512Family();
-        return {mulByLimbAvx512,
-                addRowsAvx512,
-                mulShortAvx512,
-                hasAvx512Ifma() ? mulByLimbLazyIfma : mulByLimbLazyAvx512,
-                OneLimbPower::Lazy,
-                OneLimbPower::Plain,
-                kNttThresholdAvx512,
-                kNttThresholdAvx512,
+        return {mulByLimbAvx512,     addRowsAvx512,
+                mulShortAvx512,      hasAvx512Ifma() ? mulByLimbLazyIfma : mulByLimbLazyAvx512,
+                OneLimbPower::Lazy,  OneLimbPower::Plain,
+                kNttThresholdAvx512, kNttThresholdAvx512,
                 &transforms};
     }
     if (kernelFamily() == KernelFamily::Avx2) {
         static const ntt::TransformFamily transforms = ntt::avx2Family();
-        return {mulByLimbPortable,
-                addRowsAvx2,
-                mulShortAvx2,
-                mulByLimbLazyAvx2,
-                OneLimbPower::Lazy,
-                OneLimbPower::WideLazy,
-                kNttThresholdAvx2,
-                kNttThresholdAvx2,
-                &transforms};
+        return {mulByLimbPortable,      addRowsAvx2,       mulShortAvx2,      mulByLimbLazyAvx2, OneLimbPower::Lazy,
+                OneLimbPower::WideLazy, kNttThresholdAvx2, kNttThresholdAvx2, &transforms};
     }
 #endif
 #if defined(__x86_64__) || defined(__aarch64__)
