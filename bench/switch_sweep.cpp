@@ -69,9 +69,7 @@ std::function<void()> product(size_t un, size_t vn) {
 
 // A quotient of `quotient` digits by a divisor of `divisor` digits.
 std::function<void()> quotient(size_t quotient, size_t divisor) {
-    return [a = randomDigits(quotient + divisor, 3), b = randomDigits(divisor, 4)] {
-        engine::quotientDigits(a, b, 0);
-    };
+    return [a = randomDigits(quotient + divisor, 3), b = randomDigits(divisor, 4)] { engine::quotientDigits(a, b, 0); };
 }
 
 // `passes` passes of a power of a one-limb base.
@@ -103,8 +101,7 @@ int main() {
     row("long multiplication to transforms", below, product(ntt - 1, ntt - 1), at, product(ntt, ntt));
     std::snprintf(below, sizeof below, "1,000,000 x %zu limbs", unbalanced - 1);
     std::snprintf(at, sizeof at, "1,000,000 x %zu", unbalanced);
-    row("a short operand to transforms", below, product(1'000'000, unbalanced - 1), at,
-        product(1'000'000, unbalanced));
+    row("a short operand to transforms", below, product(1'000'000, unbalanced - 1), at, product(1'000'000, unbalanced));
     std::snprintf(below, sizeof below, "100,000 x %zu limbs", shortLimbs);
     std::snprintf(at, sizeof at, "100,000 x %zu", shortLimbs + 1);
     row("registers to the column array", below, product(100'000, shortLimbs), at, product(100'000, shortLimbs + 1));

@@ -19,16 +19,31 @@ Kernels choose() {
 #if defined(__x86_64__)
     if (kernelFamily() == KernelFamily::Avx512) {
         static const ntt::TransformFamily transforms = ntt::avx512Family();
-        return {mulByLimbAvx512,     addRowsAvx512,
-                mulShortAvx512,      hasAvx512Ifma() ? mulByLimbLazyIfma : mulByLimbLazyAvx512,
-                OneLimbPower::Lazy,  OneLimbPower::Plain,
-                kNttThresholdAvx512, kNttThresholdAvx512,
-                &transforms};
+        return {
+            .mulByLimb = mulByLimbAvx512,
+            .addRows = addRowsAvx512,
+            .mulShort = mulShortAvx512,
+            .mulByLimbLazy = hasAvx512Ifma() ? mulByLimbLazyIfma : mulByLimbLazyAvx512,
+            .lazyFactors = OneLimbPower::Lazy,
+            .largerFactors = OneLimbPower::Plain,
+            .nttThreshold = kNttThresholdAvx512,
+            .nttThresholdUnbalanced = kNttThresholdAvx512,
+            .transforms = &transforms,
+        };
     }
     if (kernelFamily() == KernelFamily::Avx2) {
         static const ntt::TransformFamily transforms = ntt::avx2Family();
-        return {mulByLimbPortable,      addRowsAvx2,       mulShortAvx2,      mulByLimbLazyAvx2, OneLimbPower::Lazy,
-                OneLimbPower::WideLazy, kNttThresholdAvx2, kNttThresholdAvx2, &transforms};
+        return {
+            .mulByLimb = mulByLimbPortable,
+            .addRows = addRowsAvx2,
+            .mulShort = mulShortAvx2,
+            .mulByLimbLazy = mulByLimbLazyAvx2,
+            .lazyFactors = OneLimbPower::Lazy,
+            .largerFactors = OneLimbPower::WideLazy,
+            .nttThreshold = kNttThresholdAvx2,
+            .nttThresholdUnbalanced = kNttThresholdAvx2,
+            .transforms = &transforms,
+        };
     }
 #endif
 #if defined(__x86_64__) || defined(__aarch64__)
@@ -36,15 +51,17 @@ Kernels choose() {
 #else
     static const ntt::TransformFamily transforms = ntt::scalarFamily();
 #endif
-    return {mulByLimbPortable,
-            addRowsPlain,
-            nullptr,
-            mulByLimbLazyPortable,
-            OneLimbPower::WideLazy,
-            OneLimbPower::WideLazy,
-            kNttThresholdGeneric,
-            kNttThresholdUnbalancedGeneric,
-            &transforms};
+    return {
+        .mulByLimb = mulByLimbPortable,
+        .addRows = addRowsPlain,
+        .mulShort = nullptr,
+        .mulByLimbLazy = mulByLimbLazyPortable,
+        .lazyFactors = OneLimbPower::WideLazy,
+        .largerFactors = OneLimbPower::WideLazy,
+        .nttThreshold = kNttThresholdGeneric,
+        .nttThresholdUnbalanced = kNttThresholdUnbalancedGeneric,
+        .transforms = &transforms,
+    };
 }
 
 }  // namespace
