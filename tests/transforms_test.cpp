@@ -47,7 +47,7 @@ TEST(Transforms, AgreeWithLongMultiplication) {
 // two levels over the whole array above a block, and the pass into thirds
 // before them. All nines in full; random limbs up to 1,536 against long
 // multiplication, above by residues.
-TEST(Transforms, EveryLengthGivesTheProduct) {
+void CheckEveryLength() {
     std::mt19937_64 random(20261214);
     std::vector<size_t> lengths;
     for (size_t power = 1; power <= size_t{1} << 17; power *= 2)
@@ -69,6 +69,15 @@ TEST(Transforms, EveryLengthGivesTheProduct) {
                 ASSERT_EQ(Residues(product), Residues(u).times(Residues(v))) << "n = " << n;
         }
     }
+}
+
+TEST(Transforms, EveryLengthGivesTheProduct) { CheckEveryLength(); }
+
+// The scalar family (processors without a vector family of their own) on
+// this one.
+TEST(Transforms, EveryLengthGivesTheProductWithOneResidueAVector) {
+    const ntt::ScalarPassesForTesting scalar;
+    CheckEveryLength();
 }
 
 // (10^(9n) - 1)^2 = 10^(18n) - 2 * 10^(9n) + 1: the largest coefficients a

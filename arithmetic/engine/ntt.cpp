@@ -18,8 +18,14 @@ namespace vantorel::detail::ntt {
 
 namespace {
 
+// ScalarPassesForTesting's family while one lives.
+constinit std::atomic<const TransformFamily*> familyForTesting = nullptr;
+
 // The processor's family (kernels.h).
-const TransformFamily& family() { return *kernels().transforms; }
+const TransformFamily& family() {
+    const TransformFamily* forced = familyForTesting.load(std::memory_order_relaxed);
+    return forced ? *forced : *kernels().transforms;
+}
 
 // The passes over prime P.
 template <u32 P>
@@ -162,6 +168,13 @@ MaxLengthForTesting::MaxLengthForTesting(size_t length) : m_previous(maxLength()
 }
 
 MaxLengthForTesting::~MaxLengthForTesting() { currentMaxLength = m_previous; }
+
+ScalarPassesForTesting::ScalarPassesForTesting() {
+    static const TransformFamily scalar = scalarFamily();
+    familyForTesting = &scalar;
+}
+
+ScalarPassesForTesting::~ScalarPassesForTesting() { familyForTesting = nullptr; }
 
 PreparedFactor::PreparedFactor(std::vector<Limb> limbs, size_t pieceTransforms)
     : m_limbs(std::move(limbs)), m_pieceLength(transformLength(pieceTransforms * m_limbs.size())) {}

@@ -70,6 +70,17 @@ private:
     size_t m_previous;
 };
 
+// While one lives, the transforms run the scalar family's passes (one
+// residue a vector, the family of processors without a vector family of
+// their own), so that a test runs them on any processor.
+class ScalarPassesForTesting {
+public:
+    ScalarPassesForTesting();
+    ~ScalarPassesForTesting();
+    ScalarPassesForTesting(const ScalarPassesForTesting&) = delete;
+    ScalarPassesForTesting& operator=(const ScalarPassesForTesting&) = delete;
+};
+
 // The transform length for a product of this many coefficients: the least
 // 2^k or 3 * 2^k that holds them, so that the padding is under half the
 // product (under all of it with powers of two alone). A length 3m costs
