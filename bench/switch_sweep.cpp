@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine.h"
 #include "limbs.h"
 #include "tuning.h"
@@ -23,11 +24,7 @@ namespace {
 using namespace vantorel;
 using detail::Limb;
 
-double processorSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+double processorSeconds() { return bench::seconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 // The least processor time of five runs of `work`, after one to warm up.
 double leastOfFive(const std::function<void()>& work) {
@@ -50,14 +47,7 @@ std::vector<Limb> randomLimbs(size_t n, unsigned seed) {
     return limbs;
 }
 
-std::string randomDigits(size_t n, unsigned seed) {
-    std::mt19937_64 random(seed);
-    std::string text(n, '0');
-    for (char& digit : text)
-        digit = static_cast<char>('0' + random() % 10);
-    text.front() = '7';
-    return text;
-}
+using bench::randomDigits;
 
 // un x vn limbs by the product's own choice of method.
 std::function<void()> product(size_t un, size_t vn) {

@@ -9,35 +9,24 @@
 // memory kept), and multiplies two random numbers of that many digits three
 // times, text in and text out as the commands do. It prints each product's
 // processor time and time on the clock, in milliseconds.
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "bench_support.h"
 #include "decimal.h"
 #include "large_pages.h"
 
 namespace {
 
-std::string randomDigits(size_t n, unsigned seed) {
-    std::mt19937_64 random(seed);
-    std::string text(n, '0');
-    for (char& digit : text)
-        digit = static_cast<char>('0' + random() % 10);
-    text.front() = '7';
-    return text;
-}
-
-double seconds(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using namespace vantorel;
+using bench::randomDigits;
+using bench::seconds;
 
 int measure(size_t digits) {
     const std::string a = randomDigits(digits, 1), b = randomDigits(digits, 2);

@@ -140,7 +140,7 @@ struct Field {
     using Table = std::shared_ptr<const Residues>;
     struct Tables {
         Table powers, thirds;
-        Roots view() const { return {powers->data(), thirds ? thirds->data() : nullptr, cubeRoot()}; }
+        Roots view() const { return {powers->data(), thirds ? thirds->data() : nullptr, kCubeRoot}; }
     };
     static Tables tables(size_t n) {
         if (std::has_single_bit(n))
@@ -165,7 +165,9 @@ struct Field {
             table = std::make_shared<const Residues>(makeThirds(m));
         return table;
     }
-    static u32 cubeRoot() { return toMontgomery(powMod(kRoot, (P - 1) / 3, P)); }
+    // A primitive cube root of unity, kRoot^((P - 1) / 3), in Montgomery form
+    // (times 2^32 mod P): w^m for the w of any table of thirds.
+    static constexpr u32 kCubeRoot = static_cast<u32>((u64{powMod(kRoot, (P - 1) / 3, P)} << 32) % P);
 
     // out[j] = w^j for j < count, w in Montgomery form: four chains side by
     // side. A table kept for later products is made without a look at the

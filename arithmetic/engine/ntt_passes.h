@@ -265,40 +265,38 @@ struct Passes {
         }
     }
 
-    // A block of m <= kTransformBlock residues whole; above it two levels
+    // A block of m residues: forward alone, or (Product) the product over
+    // this prime in one traversal, a = the inverse of (the forward transform
+    // of a times fb point by point), fb a forward transform of the same
+    // length. A block of m <= kTransformBlock is taken whole (forward,
+    // multiplied and back while it is in the cache); above it two levels
     // over the m residues and then each quarter as a block of its own, or
-    // one level and each half (m = 2 kTransformBlock, or lanes of radix 2).
-    LANES_TARGET static void forwardBlock(u32* a, size_t m, const u32* table) {
+    // one level and each half (m = 2 kTransformBlock, or lanes of radix 2),
+    // so that only the levels above a block pass over the whole array, once
+    // each way. The last inverse level (Reduce) brings its results below P.
+    template <bool Product, bool Reduce>
+    LANES_TARGET static void blocks(u32* a, const u32* fb, size_t m, const u32* table) {
         checkStop();
         if (m <= kTransformBlock) {
             forwardLevels(a, m, m / 2, table);
             tail<true>(a, m, table);
+            if constexpr (Product) {
+                pointwise(a, fb, m);
+                tail<false>(a, m, table);
+                inverseLevels<Reduce>(a, m, m / 2, table);
+            }
         } else if (kTwoLevels && m >= 4 * kTransformBlock) {
             twoLevels<true, false>(a, m, m / 2, table);
             for (size_t s = 0; s < m; s += m / 4)
-                forwardBlock(a + s, m / 4, table);
+                blocks<Product, false>(a + s, Product ? fb + s : fb, m / 4, table);
+            if constexpr (Product)
+                twoLevels<false, Reduce>(a, m, m / 2, table);
         } else {
             level<true, false>(a, m, m / 2, table);
-            forwardBlock(a, m / 2, table);
-            forwardBlock(a + m / 2, m / 2, table);
-        }
-    }
-    template <bool Reduce>
-    LANES_TARGET static void inverseBlock(u32* a, size_t m, const u32* table) {
-        if (m <= kTransformBlock) {
-            checkStop();
-            tail<false>(a, m, table);
-            inverseLevels<Reduce>(a, m, m / 2, table);
-        } else if (kTwoLevels && m >= 4 * kTransformBlock) {
-            for (size_t s = 0; s < m; s += m / 4)
-                inverseBlock<false>(a + s, m / 4, table);
-            checkStop();
-            twoLevels<false, Reduce>(a, m, m / 2, table);
-        } else {
-            inverseBlock<false>(a, m / 2, table);
-            inverseBlock<false>(a + m / 2, m / 2, table);
-            checkStop();
-            level<false, Reduce>(a, m, m / 2, table);
+            blocks<Product, false>(a, fb, m / 2, table);
+            blocks<Product, false>(a + m / 2, Product ? fb + m / 2 : fb, m / 2, table);
+            if constexpr (Product)
+                level<false, Reduce>(a, m, m / 2, table);
         }
     }
 
@@ -352,78 +350,30 @@ struct Passes {
         }
     }
 
-    // The product over this prime in one traversal: a = the inverse of (the
-    // forward transform of a times fb point by point), fb a forward
-    // transform of the same length. Each block of kTransformBlock residues is
-    // taken forward, multiplied and back while it is in the cache, and only
-    // the levels above a block pass over the whole array, once each way.
-    template <bool Reduce>
-    LANES_TARGET static void productBlock(u32* a, const u32* fb, size_t m, const u32* table) {
-        checkStop();
-        if (m <= kTransformBlock) {
-            forwardLevels(a, m, m / 2, table);
-            tail<true>(a, m, table);
-            pointwise(a, fb, m);
-            tail<false>(a, m, table);
-            inverseLevels<Reduce>(a, m, m / 2, table);
-        } else if (kTwoLevels && m >= 4 * kTransformBlock) {
-            twoLevels<true, false>(a, m, m / 2, table);
-            for (size_t s = 0; s < m; s += m / 4)
-                productBlock<false>(a + s, fb + s, m / 4, table);
-            twoLevels<false, Reduce>(a, m, m / 2, table);
-        } else {
-            level<true, false>(a, m, m / 2, table);
-            productBlock<false>(a, fb, m / 2, table);
-            productBlock<false>(a + m / 2, fb + m / 2, m / 2, table);
-            level<false, Reduce>(a, m, m / 2, table);
-        }
-    }
-
-    // a[0, n) transformed in place, n a transform length (2^k or 3 2^k),
-    // with its tables of roots (Field::tables); lengths whose powers of two
-    // are below two vectors take one lane.
-    LANES_TARGET static void forward(u32* a, size_t n, const Roots& roots) {
+    // a[0, n) transformed in place (forward), or a's product by the forward
+    // transform fb over this prime (product, blocks' Product), n a transform
+    // length (2^k or 3 2^k), with its tables of roots (Field::tables);
+    // lengths whose powers of two are below two vectors take one lane.
+    template <bool Product>
+    LANES_TARGET static void run(u32* a, size_t n, const u32* fb, const Roots& roots) {
         const size_t m = std::has_single_bit(n) ? n : n / 3;
         if constexpr (kLanes > 1) {
             if (m < 2 * kLanes)
-                return Passes<ScalarLanes, P>::forward(a, n, roots);
+                return Passes<ScalarLanes, P>::template run<Product>(a, n, fb, roots);
         }
         if (m == n) {
-            forwardBlock(a, n, roots.powers);
+            blocks<Product, true>(a, fb, n, roots.powers);
             return;
         }
         thirdsPass<true, false>(a, m, roots);
         for (size_t s = 0; s < n; s += m)
-            forwardBlock(a + s, m, roots.powers);
+            blocks<Product, false>(a + s, Product ? fb + s : fb, m, roots.powers);
+        if constexpr (Product)
+            thirdsPass<false, true>(a, m, roots);
     }
-    LANES_TARGET static void inverse(u32* a, size_t n, const Roots& roots) {
-        const size_t m = std::has_single_bit(n) ? n : n / 3;
-        if constexpr (kLanes > 1) {
-            if (m < 2 * kLanes)
-                return Passes<ScalarLanes, P>::inverse(a, n, roots);
-        }
-        if (m == n) {
-            inverseBlock<true>(a, n, roots.powers);
-            return;
-        }
-        for (size_t s = 0; s < n; s += m)
-            inverseBlock<false>(a + s, m, roots.powers);
-        thirdsPass<false, true>(a, m, roots);
-    }
+    LANES_TARGET static void forward(u32* a, size_t n, const Roots& roots) { run<false>(a, n, nullptr, roots); }
     LANES_TARGET static void product(u32* a, size_t n, const u32* fb, const Roots& roots) {
-        const size_t m = std::has_single_bit(n) ? n : n / 3;
-        if constexpr (kLanes > 1) {
-            if (m < 2 * kLanes)
-                return Passes<ScalarLanes, P>::product(a, n, fb, roots);
-        }
-        if (m == n) {
-            productBlock<true>(a, fb, n, roots.powers);
-            return;
-        }
-        thirdsPass<true, false>(a, m, roots);
-        for (size_t s = 0; s < n; s += m)
-            productBlock<false>(a + s, fb + s, m, roots.powers);
-        thirdsPass<false, true>(a, m, roots);
+        run<true>(a, n, fb, roots);
     }
 
     LANES_TARGET static void scale(u32* a, const Limb* end, size_t count, u32 factor) {
