@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -105,13 +106,27 @@ constexpr QtOption kQtOptions[] = {
     {"dograb", false},         {"qmljsdebugger", true},
 };
 
-// The first argument that is not one of Qt's options (with its value, given
-// as the next argument or after "="), or nullptr when all are; *missingValue
-// tells an option whose value is missing from one that is unknown.
+// The program's own options, which answer without a display.
+enum class OwnOption { None, Help, Version, Paths };
+
+OwnOption ownOption(std::string_view argument) {
+    if (argument == "--help" || argument == "-h")
+        return OwnOption::Help;
+    if (argument == "--version")
+        return OwnOption::Version;
+    return argument == "--paths" ? OwnOption::Paths : OwnOption::None;
+}
+
+// The first argument that is neither the program's own option nor one of
+// Qt's (with its value, given as the next argument or after "="), or nullptr
+// when there is none; *missingValue tells an option whose value is missing
+// from one that is unknown.
 const char* firstForeignArgument(int argc, char** argv, bool* missingValue) {
     *missingValue = false;
     for (int k = 1; k < argc; ++k) {
         std::string_view argument = argv[k];
+        if (ownOption(argument) != OwnOption::None)
+            continue;
         if (argument.size() < 2 || argument[0] != '-')
             return argv[k];
         argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
@@ -132,12 +147,32 @@ const char* firstForeignArgument(int argc, char** argv, bool* missingValue) {
     return nullptr;
 }
 
+// The value the command line gives an option of Qt's ("-display :1",
+// "--display=:1"), or nullptr.
+const char* optionValue(int argc, char** argv, std::string_view wanted) {
+    const char* value = nullptr;
+    for (int k = 1; k < argc; ++k) {
+        std::string_view argument = argv[k];
+        if (argument.size() < 2 || argument[0] != '-')
+            continue;
+        argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+        if (argument == wanted && k + 1 < argc)
+            value = argv[++k];
+        else if (argument.starts_with(wanted) && argument.size() > wanted.size() && argument[wanted.size()] == '=')
+            value = argument.data() + wanted.size() + 1;  // the rest of argv[k]
+    }
+    return value;
+}
+
 // Qt's messages while the application object connects to the display: kept
 // back, and shown once it has connected. Without a display Qt ends the
-// program with a fatal message and an abort; the program says so in one line
-// and exits 1 instead.
+// program with a fatal message and an abort; the program says in one line
+// which display or platform failed and exits 1 instead.
 std::vector<std::pair<QtMsgType, QString>> startupMessages;
 QtMessageHandler qtHandler = nullptr;
+// What the command line asks for: -display and -platform, or nullptr.
+const char* displayAsked = nullptr;
+const char* platformAsked = nullptr;
 
 void replayStartupMessages() {
     for (const auto& [type, message] : startupMessages) {
@@ -154,22 +189,53 @@ void replayStartupMessages() {
     startupMessages.clear();
 }
 
+bool keptMessageSays(const QString& words) {
+    return std::any_of(startupMessages.begin(), startupMessages.end(),
+                       [&](const auto& kept) { return kept.second.contains(words); });
+}
+
+const char* setVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// Why the program cannot start, in one line: the platform asked for that Qt
+// has no plugin for, the X display that refused, or the Wayland display (and
+// whether Qt's Wayland plugin is there at all). Qt's own reasons are worth
+// adding unless an X display is simply not there.
+struct StartupFault {
+    std::string line;
+    bool withReasons = true;
+};
+
+StartupFault startupFault() {
+    const char* platform = platformAsked ? platformAsked : setVariable("QT_QPA_PLATFORM");
+    if (platform) {
+        const std::string first(platform, std::strcspn(platform, ";:"));
+        if (keptMessageSays(
+                QStringLiteral("Could not find the Qt platform plugin \"%1\"").arg(QString::fromStdString(first))))
+            return {"vantorel: Qt has no platform plugin '" + first + "'"};
+    }
+    if (const char* display = displayAsked ? displayAsked : setVariable("DISPLAY"))
+        return {std::string("vantorel: cannot connect to the display ") + display,
+                !keptMessageSays(QStringLiteral("could not connect to display"))};
+    if (const char* wayland = setVariable("WAYLAND_DISPLAY")) {
+        std::string line = std::string("vantorel: cannot connect to the Wayland display ") + wayland;
+        if (keptMessageSays(QStringLiteral("Could not find the Qt platform plugin \"wayland\"")))
+            line += " (Qt's Wayland plugin is not installed: Debian's package qt6-wayland)";
+        return {line};
+    }
+    return {"vantorel: cannot connect to a display (neither DISPLAY nor WAYLAND_DISPLAY is set)", false};
+}
+
 void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtFatalMsg) {
         startupMessages.emplace_back(type, message);
         return;
     }
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        std::fprintf(stderr, "vantorel: cannot connect to the display %s\n", display);
-    else
-        std::fputs("vantorel: cannot connect to a display (DISPLAY is not set)\n", stderr);
-    // A display that is there and still refused: Qt's own reasons follow,
-    // so that the line above is not all there is to go on.
-    const bool refused = std::any_of(startupMessages.begin(), startupMessages.end(), [](const auto& kept) {
-        return kept.second.contains(QLatin1String("could not connect to display"));
-    });
-    if (!refused && display && *display) {
+    const StartupFault fault = startupFault();
+    std::fprintf(stderr, "%s\n", fault.line.c_str());
+    if (fault.withReasons) {
         for (const auto& kept : startupMessages)
             std::fprintf(stderr, "  %s\n", qPrintable(kept.second));
         std::fprintf(stderr, "  %s\n", qPrintable(message));
@@ -181,25 +247,9 @@ void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& me
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The command line is answered before anything needs a display.
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        std::puts("\nA desktop calculator that adds, subtracts, multiplies, divides and raises to powers\n"
-                  "non-negative decimal numbers of any length, exactly.\n\n"
-                  "  --help      show this help and exit\n"
-                  "  --version   show the version and exit\n"
-                  "  --paths     show where the help file and the icon are, and exit\n\n"
-                  "vantorel-calc runs the same commands from a script; see vantorel-calc --help.");
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("vantorel %s\n", VANTOREL_VERSION);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--paths") == 0) {
-        const QCoreApplication app(argc, argv);  // no display needed
-        return printPaths(helpFilePath(), shippedFile(VANTOREL_ICON_FROM_PROGRAM));
-    }
+    // The command line is answered before anything needs a display: an
+    // argument nobody takes is named; else the first of the program's own
+    // options is answered, whatever else is given.
     bool missingValue = false;
     if (const char* foreign = firstForeignArgument(argc, argv, &missingValue)) {
         const char* format = missingValue        ? "vantorel: option '%s' needs a value\n"
@@ -209,13 +259,49 @@ int main(int argc, char** argv) {
         std::fputs("Try 'vantorel --help' for more information.\n", stderr);
         return 2;
     }
+    OwnOption own = OwnOption::None;
+    for (int k = 1; k < argc && own == OwnOption::None; ++k)
+        own = ownOption(argv[k]);
+    if (own == OwnOption::Help) {
+        std::fputs(kUsage, stdout);
+        std::puts("\nA desktop calculator that adds, subtracts, multiplies, divides and raises to powers\n"
+                  "non-negative decimal numbers of any length, exactly.\n\n"
+                  "  --help      show this help and exit\n"
+                  "  --version   show the version and exit\n"
+                  "  --paths     show where the help file and the icon are, and exit\n\n"
+                  "vantorel-calc runs the same commands from a script; see vantorel-calc --help.");
+        return 0;
+    }
+    if (own == OwnOption::Version) {
+        std::printf("vantorel %s\n", VANTOREL_VERSION);
+        return 0;
+    }
+    if (own == OwnOption::Paths) {
+        int noArguments = 1;
+        const QCoreApplication app(noArguments, argv);  // no display needed
+        return printPaths(helpFilePath(), shippedFile(VANTOREL_ICON_FROM_PROGRAM));
+    }
+    displayAsked = optionValue(argc, argv, "display");
+    platformAsked = optionValue(argc, argv, "platform");
+    // The X11 instance name (WM_CLASS) is the program's, not its executable's
+    // file name, unless the command line names another.
+    std::vector<char*> arguments(argv, argv + argc);
+    char nameOption[] = "-name";
+    char programName[] = "vantorel";
+    if (!optionValue(argc, argv, "name")) {
+        arguments.push_back(nameOption);
+        arguments.push_back(programName);
+    }
+    int argumentCount = int(arguments.size());
+    arguments.push_back(nullptr);
     vantorel::runtime::preferLargePages(argv);
     vantorel::runtime::keepFreedMemory();  // given back after each command
     qtHandler = qInstallMessageHandler(startupMessage);
-    QApplication app(argc, argv);
+    QApplication app(argumentCount, arguments.data());
     qInstallMessageHandler(qtHandler);
     replayStartupMessages();
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantorel"));  // the Wayland app_id, the menu entry
     QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
 
     vantorel::runtime::Application info;

@@ -3,7 +3,8 @@
 screen reader does: every control that shows has a name, each number field
 reads, edits and moves its caret as text, reads whole run by run as Orca
 reads it, and answers every boundary type at every offset (a question that
-never returns fails on the timeout instead of hanging the check).
+never returns fails on the timeout instead of hanging the check); a product's
+result is announced, as a notification that shows, without the focus moving.
 
     atspi_check.py    (needs a session bus with the AT-SPI registry and a
                        running vantorel started with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
@@ -12,6 +13,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 BOUNDARIES = {
     "char": pyatspi.TEXT_BOUNDARY_CHAR,
@@ -93,6 +95,36 @@ def boundary_failures(name, text):
     return failures
 
 
+def announcement_failures(app, texts):
+    """Multiply pressed through its action: a notification shows, reading
+    the result, as Orca hears it (a label of three words or more in it)."""
+    heard = []
+
+    def on_showing(event):
+        if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            heard.extend(child.name for child in event.source
+                         if child is not None and child.getRole() == pyatspi.ROLE_LABEL)
+            pyatspi.Registry.stop()
+
+    if "Field1" not in texts or "Field2" not in texts:
+        return ["no fields to multiply"]
+    texts["Field1"].queryEditableText().setTextContents("123")
+    texts["Field2"].queryEditableText().setTextContents("456")
+    multiply = next((node for node in nodes(app) if node.name == "Multiply"
+                     and node.getRoleName() == "push button"), None)
+    if multiply is None:
+        return ["no push button named Multiply"]
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    time.sleep(0.5)  # the program learns of the listener before it acts
+    multiply.queryAction().doAction(0)
+    GLib.timeout_add_seconds(10, pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+    if heard != ["The result is 56088."]:
+        return [f"after Multiply the notifications read {heard!r}"]
+    return []
+
+
 def main():
     pyatspi.setTimeout(5000, 15000)
     app = find_application("Vantorel")
@@ -134,6 +166,7 @@ def main():
             if read_by_runs(text) != value:
                 failures.append(f"Result holding {value!r} reads {read_by_runs(text)!r} run by run")
             failures += boundary_failures("Result", text)
+    failures += announcement_failures(app, texts)
     for failure in failures:
         print("FAILED:", failure)
     print(f"{len(texts)} text fields, {sum(1 for _ in nodes(app))} accessible objects walked")

@@ -32,7 +32,7 @@ inline bool standardKey(QKeyCombination key, QKeySequence::StandardKey standard)
     case QKeySequence::Undo:
         return is(kCtrl, Key_Z);
     case QKeySequence::Redo:
-        return is(kCtrl, Key_Y) || is(kCtrlShift, Key_Z);
+        return is(kCtrlShift, Key_Z);  // as X11 and GNOME bind it: no Ctrl+Y
     case QKeySequence::Cut:
         return is(kCtrl, Key_X) || is(kShift, Key_Delete);
     case QKeySequence::Copy:

@@ -399,6 +399,7 @@ TEST_F(Window, FieldContextMenuOffersTheEditCommands) {
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, zahl2->viewport()->mapToGlobal(at));
     QApplication::sendEvent(zahl2->viewport(), &rightClick);
     EXPECT_EQ(offered, (std::map<QString, bool>{{"&Undo", false},
+                                                {"&Redo", false},
                                                 {"Cu&t", true},
                                                 {"&Copy", true},
                                                 {"&Paste", true},
@@ -406,6 +407,30 @@ TEST_F(Window, FieldContextMenuOffersTheEditCommands) {
                                                 {"Select &All", true}}));
     EXPECT_EQ(rt.clipboardText(), "78");
     EXPECT_EQ(text("zahl2"), "69");
+}
+
+// Shift+F10 opens the same menu from the keyboard; its Redo takes back an undo.
+TEST_F(Window, FieldContextMenuFromTheKeyboardRedoes) {
+    BigTextEdit* zahl1 = field("zahl1");
+    zahl1->setPlainText("");
+    zahl1->setFocus();
+    QTest::keyClicks(zahl1, "12");
+    zahl1->undo();
+    bool redone = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == "&Redo" && action->isEnabled()) {
+                action->trigger();
+                redone = true;
+            }
+        }
+        menu->close();
+    });
+    QTest::keyClick(zahl1, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(redone);
+    EXPECT_EQ(text("zahl1"), "12");
 }
 
 TEST_F(Window, HelpWithoutAHelpFile) {
@@ -447,7 +472,12 @@ TEST_F(Window, HelpOpensItsOwnWindow) {
         titles << found->item(k)->text();
     EXPECT_TRUE(titles.contains("Stopping a calculation with Esc")) << titles.join(", ").toStdString();
     EXPECT_FALSE(titles.contains("Entering numbers"));
-    help->close();
+    // Kept with the calculator, within the screen, and closed by Esc.
+    EXPECT_EQ(help->parentWidget(), window.get());
+    EXPECT_TRUE(help->screen()->availableGeometry().contains(help->frameGeometry()))
+        << help->frameGeometry().width() << 'x' << help->frameGeometry().height();
+    QTest::keyClick(searchText, Qt::Key_Escape);
+    EXPECT_EQ(helpWindow(), nullptr);
 
     // A missing file is reported by the help window itself.
     rt.app().helpFile = "/nonexistent/ordelin.hlp";

@@ -4,6 +4,7 @@
 // glyphs stay visible on a dark toolbar, and every text of every window (the
 // calculator, About, the help) stands out from what it is drawn on. Run at
 // scale 1 and, by CTest, with QT_SCALE_FACTOR=2.
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "big_text_edit.h"
 #include "frm_about.h"
@@ -71,36 +73,63 @@ private:
     QPalette m_oldPalette;
 };
 
+// The picture a button shows, in device pixels, against the picture file of
+// that scale: the number of pixels of its face that differ.
+int differingPixels(QWidget* button, const QString& name, const QImage& shot, qreal ratio) {
+    const QString suffix = ratio > 1 ? QStringLiteral("@2x") : QString();
+    const QImage picture = QImage(QStringLiteral(":/assets/") + name + suffix + QStringLiteral(".jpg"))
+                               .convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull() || shot.size() != button->size() * ratio)
+        return -1;
+    // The picture centred on the button, in device pixels.
+    const QSize logical = picture.size() / (ratio > 1 ? 2 : 1);
+    const QPoint offset = (QRect(QPoint(0, 0), button->size()).center() - QRect(QPoint(0, 0), logical).center()) *
+                          ratio;
+    const QRect face = QRect(QPoint(1, 1), button->size() - QSize(2, 2));
+    const QRect deviceFace(face.topLeft() * ratio, face.size() * ratio);
+    int differing = 0;
+    for (int y = deviceFace.top(); y <= deviceFace.bottom(); ++y) {
+        for (int x = deviceFace.left(); x <= deviceFace.right(); ++x) {
+            const QPoint at = QPoint(x, y) - offset;
+            if (picture.rect().contains(at) && shot.pixel(x, y) != picture.pixel(at))
+                ++differing;
+        }
+    }
+    return differing;
+}
+
+const char* const kPictureButtons[] = {"addition", "subtraktion", "multi", "division", "powerof", "change"};
+
 TEST_P(Styles, EachButtonShowsItsWholePictureAtTheScreensScale) {
     const qreal ratio = qApp->devicePixelRatio();
-    const QString suffix = ratio > 1 ? QStringLiteral("@2x") : QString();
-    for (const char* name : {"addition", "subtraktion", "multi", "division", "powerof", "change"}) {
+    for (const char* name : kPictureButtons) {
         auto* button = window->findChild<QWidget*>(QString::fromUtf8(name));
         ASSERT_NE(button, nullptr) << name;
-        const QImage picture =
-            QImage(QStringLiteral(":/assets/") + QString::fromUtf8(name) + suffix + QStringLiteral(".jpg"))
-                .convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(picture.isNull()) << name;
         const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(shot.size(), button->size() * ratio) << name << " at scale " << ratio;
-        // The picture centred on the button, in device pixels.
-        const QSize logical = picture.size() / (ratio > 1 ? 2 : 1);
-        const QPoint offset = (QRect(QPoint(0, 0), button->size()).center() - QRect(QPoint(0, 0), logical).center()) *
-                              ratio;
-        const QRect face = QRect(QPoint(1, 1), button->size() - QSize(2, 2));
-        const QRect deviceFace(face.topLeft() * ratio, face.size() * ratio);
-        int differing = 0;
-        for (int y = deviceFace.top(); y <= deviceFace.bottom(); ++y) {
-            for (int x = deviceFace.left(); x <= deviceFace.right(); ++x) {
-                const QPoint at = QPoint(x, y) - offset;
-                if (picture.rect().contains(at) && shot.pixel(x, y) != picture.pixel(at))
-                    ++differing;
-            }
-        }
-        EXPECT_EQ(differing, 0) << name << " under " << GetParam() << " at scale " << ratio;
+        EXPECT_EQ(differingPixels(button, QString::fromUtf8(name), shot, ratio), 0)
+            << name << " under " << GetParam() << " at scale " << ratio;
     }
 }
 
+// Drawn at another scale than the screen's (the window moved to another
+// screen, or the screen's scale changed), a button shows that scale's picture.
+TEST_P(Styles, EachButtonFollowsTheScaleItIsDrawnAt) {
+    for (const qreal ratio : {1.0, 2.0, 1.0}) {
+        for (const char* name : kPictureButtons) {
+            auto* button = window->findChild<QWidget*>(QString::fromUtf8(name));
+            ASSERT_NE(button, nullptr) << name;
+            QImage shot(button->size() * ratio, QImage::Format_RGB32);
+            shot.setDevicePixelRatio(ratio);
+            button->render(&shot);
+            EXPECT_EQ(differingPixels(button, QString::fromUtf8(name), shot, ratio), 0)
+                << name << " under " << GetParam() << " drawn at scale " << ratio;
+        }
+    }
+}
+
+// A glyph's outline is what meets the toolbar: it must stand out from it. The
+// dark lines inside a glyph (on the white pages of Copy and Paste) meet only
+// the glyph's own light pixels and must stay, or the pages go blank.
 TEST_P(Styles, ToolbarGlyphsStayVisibleOnADarkToolbar) {
     auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
     const QColor background = toolbar->palette().color(QPalette::Window);
@@ -111,18 +140,33 @@ TEST_P(Styles, ToolbarGlyphsStayVisibleOnADarkToolbar) {
             const QImage glyph =
                 action->icon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
             ASSERT_EQ(glyph.width(), size) << key;
-            int opaque = 0, lost = 0;
+            const auto outline = [&glyph](int x, int y) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (!glyph.rect().contains(x + dx, y + dy) || qAlpha(glyph.pixel(x + dx, y + dy)) < 128)
+                            return true;
+                    }
+                }
+                return false;
+            };
+            int opaque = 0, lost = 0, darkInside = 0;
             for (int y = 0; y < glyph.height(); ++y) {
                 for (int x = 0; x < glyph.width(); ++x) {
                     const QRgb pixel = glyph.pixel(x, y);
                     if (qAlpha(pixel) < 128)
                         continue;
                     ++opaque;
-                    lost += std::abs(qGray(pixel) - qGray(background.rgb())) < 40;  // dark on dark
+                    if (!outline(x, y))
+                        darkInside += qGray(pixel) < 80;
+                    else
+                        lost += std::abs(qGray(pixel) - qGray(background.rgb())) < 40;  // dark on dark
                 }
             }
             EXPECT_GT(opaque, 0) << key << ' ' << size;
-            EXPECT_EQ(lost, 0) << key << ' ' << size << ": pixels that vanish on the toolbar";
+            EXPECT_EQ(lost, 0) << key << ' ' << size << ": outline pixels that vanish on the toolbar";
+            if (std::string_view(key) == "Copy" || std::string_view(key) == "Paste") {
+                EXPECT_GT(darkInside, 0) << key << ' ' << size << ": the lines on the pages are gone";
+            }
         }
     }
 }

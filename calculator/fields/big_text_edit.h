@@ -47,6 +47,7 @@ public:
     void insertText(QString text);  // replaces the selection, or inserts at the caret
 
     bool isUndoAvailable() const { return m_control.canUndo(); }
+    bool isRedoAvailable() const { return m_control.canRedo(); }
     void undo();
     void redo();
 

@@ -28,6 +28,13 @@ bool BigTextEdit::event(QEvent* event) {
 }
 
 void BigTextEdit::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 opens the context menu under the caret, as the Menu key does
+    // (which Qt turns into a context menu event by itself).
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        const QRect caret = inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-viewport()->pos());
+        emit customContextMenuRequested(caret.bottomLeft());
+        return;
+    }
     const FieldControl::Outcome outcome = m_control.key(Qt::Key(event->key()), event->modifiers(), event->text());
     if (outcome.handled) {
         showOutcome(outcome);

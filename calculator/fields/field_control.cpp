@@ -289,6 +289,13 @@ bool FieldControl::isStandardKey(Qt::Key key, Qt::KeyboardModifiers modifiers,
     return QKeySequence::keyBindings(standard).contains(QKeySequence(combination));
 }
 
+// The platform's Redo keys, and Ctrl+Y everywhere (the X11 and GNOME
+// bindings lack it, but people who use Ctrl+Z expect it).
+bool FieldControl::isRedoKey(Qt::Key key, Qt::KeyboardModifiers modifiers) const {
+    const Qt::KeyboardModifiers plain = modifiers & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    return isStandardKey(key, modifiers, QKeySequence::Redo) || (key == Qt::Key_Y && plain == Qt::ControlModifier);
+}
+
 // The window's Edit menu owns the clipboard keys.
 bool FieldControl::isClipboardKey(Qt::Key key, Qt::KeyboardModifiers modifiers) const {
     return isStandardKey(key, modifiers, QKeySequence::Cut) || isStandardKey(key, modifiers, QKeySequence::Copy) ||
@@ -299,7 +306,7 @@ bool FieldControl::takesKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const 
     if (isClipboardKey(key, modifiers))
         return false;
     if (isStandardKey(key, modifiers, QKeySequence::SelectAll) || isStandardKey(key, modifiers, QKeySequence::Undo) ||
-        isStandardKey(key, modifiers, QKeySequence::Redo))
+        isRedoKey(key, modifiers))
         return true;
     switch (key) {
     case Qt::Key_Left:
@@ -335,7 +342,7 @@ FieldControl::Outcome FieldControl::key(Qt::Key key, Qt::KeyboardModifiers modif
         return selectAll();
     if (isStandardKey(key, modifiers, QKeySequence::Undo))
         return m_readOnly ? Outcome() : undo();
-    if (isStandardKey(key, modifiers, QKeySequence::Redo))
+    if (isRedoKey(key, modifiers))
         return m_readOnly ? Outcome() : redo();
     if (modifiers & Qt::AltModifier)
         return leftAlone;

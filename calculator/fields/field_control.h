@@ -147,6 +147,7 @@ public:
 private:
     bool isStandardKey(Qt::Key key, Qt::KeyboardModifiers modifiers, QKeySequence::StandardKey standard) const;
     bool isClipboardKey(Qt::Key key, Qt::KeyboardModifiers modifiers) const;
+    bool isRedoKey(Qt::Key key, Qt::KeyboardModifiers modifiers) const;
     Outcome moveVertically(Move move, bool extend);
     Outcome moveCaret(qsizetype position, bool extend, bool atRowEnd = false, bool keepGoal = false);
     Outcome setCaretAndAnchor(qsizetype anchor, qsizetype position, bool atRowEnd);

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "engine.h"
+#include "announcer.h"
 #include "large_pages.h"
 #include "picture_button.h"
 #include "placement.h"
@@ -34,7 +35,12 @@ public:
     std::string field2() override { return text(w.zahl2); }
     std::string resultText() override { return text(w.result); }
     void setField1(const std::string& value) override { setText(w.zahl1, value); }
-    void setResult(std::string value) override { setText(w.result, value); }
+    void setResult(std::string value) override {
+        w.m_runner.post([&w = w, text = toQString(value)] {
+            w.result->setPlainText(text);
+            w.m_resultArrived = true;
+        });
+    }
     void setStatus(const std::string& value) override { w.m_runner.postStatus(value); }
     void setPointer(int pointer) override {
         w.m_runner.post([&w = w, pointer] { w.setPointer(pointer); });
@@ -164,15 +170,22 @@ void frmMain::Form_Load() {
 
 // What is stored is the outer rectangle, frame included where the desktop
 // draws one: it is restored as that same outer rectangle, so the window keeps
-// its size from run to run whatever frame the desktop gives it.
+// its size from run to run whatever frame the desktop gives it. It is never
+// smaller than the window's least size (the menu, the toolbar, Field1 and the
+// status bar).
 void frmMain::applyPlacement(const QMargins& frame) {
     const int caption = frame.top() > 0 ? frame.top() : style()->pixelMetric(QStyle::PM_TitleBarHeight);
     QRect outer = m_storedOuter.translated(m_instance * caption, m_instance * caption);
+    outer.setSize(outer.size().expandedTo(minimumSizeHint().grownBy(frame)));
     const QScreen* screen = QGuiApplication::screenAt(outer.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
-        const QRect area = screen->availableGeometry();
+        QRect area = screen->availableGeometry();
+        // A Wayland compositor's title bar is not among the frame margins
+        // the window is told of: room is kept for one above the window.
+        if (frame.isNull() && QGuiApplication::platformName() == QLatin1String("wayland"))
+            area.setTop(std::min(area.top() + caption, area.bottom()));
         const placement::Rect fitted = placement::fitInto({outer.x(), outer.y(), outer.width(), outer.height()},
                                                           {area.x(), area.y(), area.width(), area.height()});
         outer = QRect(fitted.left, fitted.top, fitted.width, fitted.height);
@@ -215,7 +228,10 @@ void frmMain::watchFrame() {
         }
         if (!noFrames && elapsed < kFrameWaitMs)
             return;
-        m_frameApplied = true;  // no frame: the outer rectangle is the window's own
+        // No frame yet: the outer rectangle is the window's own, until a
+        // frame comes, however late.
+        m_frameApplied = true;
+        m_lateFrameAwaited = !noFrames;
     }
     if (outerGeometry() != m_placedOuter && !noFrames && elapsed < kSettleWaitMs)
         return;
@@ -224,18 +240,48 @@ void frmMain::watchFrame() {
     emit placementApplied();
 }
 
+// A frame that comes after the window was placed without one wraps the
+// window's inner size: left so, the window would grow by its frame at every
+// start. It is placed again over that frame, unless the user has already
+// resized or moved it. A frame comes with a move or a resize.
+void frmMain::takeLateFrame() {
+    if (!m_lateFrameAwaited || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull() || isMaximized() || isMinimized() || isFullScreen())
+        return;
+    m_lateFrameAwaited = false;
+    if (size() == m_placedOuter.size())
+        applyPlacement(frame);
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    takeLateFrame();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    takeLateFrame();
+}
+
 void frmMain::closeEvent(QCloseEvent* event) {
     // Form_Unload: every other window goes first (in no particular order).
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible())
             window->close();
     }
+    // A later calculator stores only what the user changed in it: where it
+    // was put (a caption down and right of the first) is not the user's.
     if (!isMinimized()) {
         const QRect outer = outerGeometry();
         const int values[] = {outer.x(), outer.y(), outer.width(), outer.height()};
-        for (size_t k = 0; k < std::size(placement::kKeys); ++k)
-            m_rt.saveSetting(placement::kApp, placement::kSection, placement::kKeys[k].name,
-                             runtime::writeNumber(static_cast<float>(m_twips.fromPixels(values[k]))));
+        const bool changed[] = {outer.topLeft() != m_placedOuter.topLeft(), outer.size() != m_placedOuter.size()};
+        for (size_t k = 0; k < std::size(placement::kKeys); ++k) {
+            if (m_instance == 0 || changed[k / 2])
+                m_rt.saveSetting(placement::kApp, placement::kSection, placement::kKeys[k].name,
+                                 runtime::writeNumber(static_cast<float>(m_twips.fromPixels(values[k]))));
+        }
     }
     // A command still running has nothing to show any more: it stops.
     m_runner.close();
@@ -252,8 +298,11 @@ void frmMain::runCommand(std::function<void(Commands&)> command) {
         // may now stand idle for hours.
         runtime::releaseFreedMemory();
     };
-    if (!m_runner.start(job))
+    if (commandRunning())
         return;  // one command at a time
+    m_resultArrived = false;
+    if (!m_runner.start(job))
+        return;
     for (BigTextEdit* field : {zahl1, zahl2, result})
         field->setReadOnly(true);
     m_stopShortcut->setEnabled(true);
@@ -263,6 +312,10 @@ void frmMain::onCommandFinished() {
     m_stopShortcut->setEnabled(false);
     for (BigTextEdit* field : {zahl1, zahl2, result})
         field->setReadOnly(false);
+    // A screen reader hears the result as it arrives, wherever the focus is.
+    if (m_resultArrived)
+        m_announcer->announce(resultAnnouncement(result->toPlainText()));
+    m_resultArrived = false;
     emit commandFinished();
 }
 

@@ -33,6 +33,7 @@ namespace vantorel {
 
 class PictureButton;
 class StatusBar;
+class Announcer;
 class frmAbout;
 enum class HelpCommand : std::uint32_t;  // help_window.h
 
@@ -94,6 +95,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class WindowSurface;
@@ -109,6 +112,7 @@ private:
     // within the screen, applied over a frame of these margins.
     void applyPlacement(const QMargins& frame);
     void watchFrame();
+    void takeLateFrame();
     QRect outerGeometry() const;
     void runCommand(std::function<void(Commands&)> command);
     void onCommandFinished();
@@ -132,10 +136,15 @@ private:
     QRect m_storedOuter;  // as read on loading, in pixels
     QRect m_placedOuter;  // where applyPlacement put it
     bool m_frameApplied = false;
+    // Placed without a frame because none came in time: a frame that comes
+    // later (a loaded machine, a slow window manager) places it again.
+    bool m_lateFrameAwaited = false;
     bool m_placementSettled = false;
     QTimer m_frameWatch;  // until the desktop's frame is known and in force
     QElapsedTimer m_sinceShown;
     frmAbout* m_about = nullptr;  // created on first use
+    Announcer* m_announcer = nullptr;
+    bool m_resultArrived = false;  // during the command running
 
     QList<QPixmap> imlIcons;
     QWidget* m_client = nullptr;

@@ -11,7 +11,11 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
+#include "announcer.h"
 #include "picture_button.h"
+#include "pictures.h"
 #include "status_bar.h"
 
 namespace vantorel {
@@ -41,26 +45,24 @@ constexpr ToolbarButton kToolbarButtons[] = {
     {"Paste", 7, "Puts the clipboard's text into the focused field"},
 };
 
-// A picture at the screen's scale: on a screen scaled above 1, the file with
-// twice the pixels ("name@2x.jpg") where there is one, drawn at the designed
-// size; else the designed one.
-QPixmap picture(const QString& name) {
-    if (qApp->devicePixelRatio() > 1.0) {
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        QPixmap sharp(QStringLiteral(":/assets/") + name.left(dot) + QStringLiteral("@2x") + name.mid(dot));
-        if (!sharp.isNull()) {
-            sharp.setDevicePixelRatio(2.0);
-            return sharp;
-        }
-    }
-    return QPixmap(QStringLiteral(":/assets/") + name);
-}
-
 bool isDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
 
+// Whether a pixel of a glyph lies on its outline: next to a pixel more
+// transparent than not, or on the glyph's edge.
+bool onOutline(const QImage& glyph, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (!glyph.rect().contains(x + dx, y + dy) || qAlpha(glyph.pixel(x + dx, y + dy)) < 128)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A toolbar glyph at 16, 24 and 32 pixels, so that a scaled screen gets a
-// sharp one. On a dark palette the glyphs' dark ink (black and dark grey
-// lines, drawn for a light toolbar) takes the palette's text colour.
+// sharp one. On a dark palette the glyphs' dark outline (black and dark
+// grey, drawn for a light toolbar) takes the palette's text colour; the dark
+// ink inside a glyph (the lines on a white page) stays, where it shows.
 QIcon toolbarIcon(const QPixmap& glyph16, int image, const QPalette& palette) {
     QList<QPixmap> sizes = {glyph16};
     for (const int size : {24, 32})
@@ -74,12 +76,13 @@ QIcon toolbarIcon(const QPixmap& glyph16, int image, const QPalette& palette) {
             icon.addPixmap(pixmap);
             continue;
         }
-        QImage light = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage glyph = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        QImage light = glyph;
         const QColor ink = palette.color(QPalette::WindowText);
-        for (int y = 0; y < light.height(); ++y) {
+        for (int y = 0; y < glyph.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(light.scanLine(y));
-            for (int x = 0; x < light.width(); ++x) {
-                if (qAlpha(line[x]) > 0 && qGray(line[x]) < 80)
+            for (int x = 0; x < glyph.width(); ++x) {
+                if (qAlpha(line[x]) > 0 && qGray(line[x]) < 80 && onOutline(glyph, x, y))
                     line[x] = qRgba(ink.red(), ink.green(), ink.blue(), qAlpha(line[x]));
             }
         }
@@ -95,7 +98,7 @@ constexpr int kImageListSize = 13;
 QList<QPixmap> loadImageList() {
     QList<QPixmap> images;
     for (int index = 1; index <= kImageListSize; ++index) {
-        QPixmap bitmap = picture(QStringLiteral("iml%1.bmp").arg(index, 2, 10, QLatin1Char('0')));
+        QPixmap bitmap = picture(QStringLiteral("iml%1.bmp").arg(index, 2, 10, QLatin1Char('0')), 1.0);
         if (!bitmap.isNull())
             bitmap.setMask(bitmap.createMaskFromColor(QColor(192, 192, 192)));
         images.append(bitmap);
@@ -106,23 +109,23 @@ QList<QPixmap> loadImageList() {
 // The client area draws the background picture, unscaled, from its top-left.
 class ClientArea : public QWidget {
 public:
-    explicit ClientArea(QWidget* parent) : QWidget(parent), m_background(picture("background.jpg")) {}
+    explicit ClientArea(QWidget* parent) : QWidget(parent), m_background(QStringLiteral("background.jpg")) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawPixmap(0, 0, m_background);
+        painter.drawPixmap(0, 0, m_background.at(painter));
     }
 
 private:
-    QPixmap m_background;
+    ScaledPicture m_background;
 };
 
 
 }  // namespace
 
 void frmMain::buildWindow() {
-    setWindowIcon(QIcon(picture(QStringLiteral("vantorel.ico"))));
+    setWindowIcon(QIcon(picture(QStringLiteral("vantorel.ico"), 1.0)));
     imlIcons = loadImageList();
     m_client = new ClientArea(this);
     m_client->setObjectName(QStringLiteral("client"));
@@ -133,6 +136,11 @@ void frmMain::buildWindow() {
     buildToolbar();
     // Above the background picture, below every other control.
     Image1->lower();
+    // The least client area, for a stored size and for the user's resizing:
+    // the toolbar, Field1 whole and the status bar with its panels.
+    const QRect field1 = zahl1->geometry();
+    m_client->setMinimumSize(std::max(field1.right() + 1, sbStatusBar->minimumSizeHint().width()),
+                             field1.bottom() + 1 + m_twips.toPixels(kStatusBarHeight));
     layoutClientArea();
 }
 
@@ -219,15 +227,13 @@ void frmMain::changeEvent(QEvent* event) {
 }
 
 void frmMain::buildControls() {
-    const QPixmap photo = picture(QStringLiteral("image1.jpg"));
-    Image1 = new QLabel(m_client);
+    Image1 = new PictureLabel(QStringLiteral("image1.jpg"), m_client);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(photo);
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);  // a picture, not a control
     Image1->setAccessibleName(tr("Picture"));
     Image1->setAccessibleDescription(tr("A landscape, shown while neither number field has the focus"));
     Image1->setGeometry(QRect(QPoint(m_twips.toPixels(kImageLeft), m_twips.toPixels(kImageTop)),
-                              photo.isNull() ? QSize(586, 725) : photo.deviceIndependentSize().toSize()));
+                              Image1->pixmap().isNull() ? QSize(586, 725) : Image1->sizeHint()));
 
     // The layout table, in twips, in the order the window declares its
     // controls; each row places one control, names it and says what it does.
@@ -264,8 +270,7 @@ void frmMain::buildControls() {
 
     for (const ButtonRow& row : kButtons) {
         const QString name = QString::fromUtf8(row.name);
-        auto* button = new PictureButton(picture(name + QStringLiteral(".jpg")),
-                                         picture(name + QStringLiteral("_down.jpg")), m_client);
+        auto* button = new PictureButton(name + QStringLiteral(".jpg"), name + QStringLiteral("_down.jpg"), m_client);
         button->setObjectName(name);
         button->setGeometry(m_twips.rect(row.left, row.top, row.width, row.height));
         button->setToolTip(QString::fromUtf8(row.tooltip));
@@ -290,6 +295,7 @@ void frmMain::buildControls() {
     sbStatusBar->setAccessibleName(tr("Status bar"));
     sbStatusBar->setAccessibleDescription(tr("What the calculator is doing, the date and the time"));
     sbStatusBar->setAutoFillBackground(true);
+    m_announcer = new Announcer(m_client);
 
     for (BigTextEdit* field : {zahl1, zahl2, result}) {
         field->installEventFilter(this);

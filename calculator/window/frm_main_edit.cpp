@@ -92,6 +92,7 @@ void frmMain::showFieldMenu(BigTextEdit* field, QPoint globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("fieldMenu"));
     menu.addAction(tr("&Undo"), field, &BigTextEdit::undo)->setEnabled(editable && field->isUndoAvailable());
+    menu.addAction(tr("&Redo"), field, &BigTextEdit::redo)->setEnabled(editable && field->isRedoAvailable());
     menu.addSeparator();
     menu.addAction(tr("Cu&t"), this, &frmMain::mnuEditCut_Click)->setEnabled(editable && selected);
     menu.addAction(tr("&Copy"), this, &frmMain::mnuEditCopy_Click)->setEnabled(selected);

@@ -11,11 +11,14 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QKeyEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -34,6 +37,36 @@ QString plainText(const QString& html) {
 
 }  // namespace
 
+// The help window's place: its designed size where the screen has room, no
+// larger than the screen's available area less the frame a desktop adds;
+// beside the calculator where that fits, else over it; always within the
+// area, frame included.
+void placeHelp(HelpWindow* help, QWidget* window) {
+    const QScreen* screen = window ? window->screen() : help->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The frame: the calculator's own where the desktop has drawn it, else a
+    // title bar's height above and a border around.
+    QMargins frame = window && window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        const int border = 4;
+        frame = QMargins(border, help->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+    }
+    const QSize room = available.size().shrunkBy(frame);
+    const QSize size = help->size().boundedTo(room).expandedTo(help->minimumSizeHint().boundedTo(room));
+    help->resize(size);
+    const QSize outer = size.grownBy(frame);
+    QRect place(window ? window->frameGeometry().topRight() + QPoint(8, 0) : available.topLeft(), outer);
+    if (!available.contains(place)) {
+        if (window)
+            place.moveCenter(window->frameGeometry().center());
+        place.moveLeft(std::clamp(place.left(), available.left(), available.right() + 1 - outer.width()));
+        place.moveTop(std::clamp(place.top(), available.top(), available.bottom() + 1 - outer.height()));
+    }
+    help->move(place.topLeft());  // a window's position is its frame's
+}
+
 void openHelp(QWidget* window, const std::string& helpFile, HelpCommand command) {
     const QString path = QString::fromStdString(helpFile);
     HelpWindow* help = nullptr;
@@ -42,21 +75,9 @@ void openHelp(QWidget* window, const std::string& helpFile, HelpCommand command)
             help = open;
     }
     if (!help) {
-        help = new HelpWindow(path);
+        help = new HelpWindow(path, window);
         help->setAttribute(Qt::WA_DeleteOnClose);
-        // Beside the calculator where the screen has room, else over it.
-        if (window) {
-            QRect place(window->frameGeometry().topRight() + QPoint(8, 0), help->size());
-            if (const QScreen* screen = window->screen(); screen && !screen->availableGeometry().contains(place)) {
-                const QRect available = screen->availableGeometry();
-                place.moveCenter(window->frameGeometry().center());
-                place.moveLeft(std::clamp(place.left(), available.left(),
-                                          std::max(available.left(), available.right() - place.width())));
-                place.moveTop(std::clamp(place.top(), available.top(),
-                                         std::max(available.top(), available.bottom() - place.height())));
-            }
-            help->move(place.topLeft());
-        }
+        placeHelp(help, window);
         openWindows.append(help);
     }
     if (command == HelpCommand::Search)
@@ -68,7 +89,7 @@ void openHelp(QWidget* window, const std::string& helpFile, HelpCommand command)
     help->activateWindow();
 }
 
-HelpWindow::HelpWindow(const QString& helpFile) : m_helpFile(helpFile) {
+HelpWindow::HelpWindow(const QString& helpFile, QWidget* owner) : QWidget(owner, Qt::Window), m_helpFile(helpFile) {
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Vantorel Help"));
     resize(720, 520);
@@ -117,6 +138,15 @@ HelpWindow::HelpWindow(const QString& helpFile) : m_helpFile(helpFile) {
     });
     connect(m_found, &QListWidget::itemClicked, m_found, &QListWidget::itemActivated);
     load();
+}
+
+// Esc closes the help, as it closes a dialog (no control in it takes Esc).
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::load() {

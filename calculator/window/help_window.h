@@ -24,13 +24,15 @@ namespace vantorel {
 enum class HelpCommand : std::uint32_t { Contents = 3, Search = 261 };
 
 // Shows the help window of helpFile (one per file, made on first use beside
-// `window` where the screen has room) on the page the command asks for.
+// `window` where the screen has room, and kept with it: over it, minimised
+// and closed with it) on the page the command asks for. Esc closes it.
 void openHelp(QWidget* window, const std::string& helpFile, HelpCommand command);
 
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit HelpWindow(const QString& helpFile);
+    // A window of its own, kept with owner where there is one.
+    explicit HelpWindow(const QString& helpFile, QWidget* owner = nullptr);
 
     const QString& helpFile() const { return m_helpFile; }
     void showContents();
@@ -38,6 +40,9 @@ public:
 
     // The titles of the topics holding every one of the words.
     QStringList search(const QString& words) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Topic {

@@ -7,7 +7,7 @@
 
 namespace vantorel {
 
-PictureButton::PictureButton(const QPixmap& picture, const QPixmap& downPicture, QWidget* parent)
+PictureButton::PictureButton(const QString& picture, const QString& downPicture, QWidget* parent)
     : QPushButton(parent), m_picture(picture), m_downPicture(downPicture) {}
 
 void PictureButton::paintEvent(QPaintEvent*) {
@@ -20,7 +20,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
 
     // The face is the designed one whatever the style: the button less its
     // one-pixel border (a style's own content margins would clip the picture).
-    const QPixmap& picture = isDown() ? m_downPicture : m_picture;
+    const QPixmap& picture = (isDown() ? m_downPicture : m_picture).at(painter);
     const QRect face = rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
     painter.setClipRect(face);
     const QSize size = picture.deviceIndependentSize().toSize();

@@ -1,12 +1,13 @@
 // A command button that shows a picture centred on its face, clipped by its
-// border (the same under every style; a picture with twice the pixels is
-// drawn at its designed size, for scaled screens), and a second picture
+// border (the same under every style; at the scale it is drawn at,
+// pictures.h), and a second picture
 // while it is held down. Enter clicks it as Space does; every key pressed on
 // it is reported as keyDown.
 #pragma once
 
-#include <QPixmap>
 #include <QPushButton>
+
+#include "pictures.h"
 
 namespace vantorel {
 
@@ -16,7 +17,8 @@ public:
     // The picture shows inside the button less this border, under any style.
     static constexpr int kBorder = 1;
 
-    PictureButton(const QPixmap& picture, const QPixmap& downPicture, QWidget* parent);
+    // The pictures by their file names.
+    PictureButton(const QString& picture, const QString& downPicture, QWidget* parent);
 
 signals:
     // Windows-style key code (27 for Esc) and shift state (1 Shift, 2 Ctrl, 4 Alt).
@@ -27,8 +29,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPixmap m_picture;
-    QPixmap m_downPicture;
+    ScaledPicture m_picture;
+    ScaledPicture m_downPicture;
 };
 
 }  // namespace vantorel
