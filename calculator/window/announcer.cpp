@@ -49,8 +49,7 @@ QString resultAnnouncement(const QString& result) {
     if (result.size() <= kReadWhole)
         return QStringLiteral("The result is %1.").arg(result);
     const qsizetype digits = result.size() - result.count(QLatin1Char('.'));
-    return QStringLiteral("The result has %1 digits and begins %2.")
-        .arg(QLocale().toString(digits), result.left(20));
+    return QStringLiteral("The result has %1 digits and begins %2.").arg(QLocale().toString(digits), result.left(20));
 }
 
 }  // namespace vantorel
