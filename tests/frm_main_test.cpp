@@ -284,6 +284,50 @@ TEST_F(Window, ASecondInstanceOpensOffsetByTheCaption) {
     EXPECT_EQ(outer(&second).size(), outer(window.get()).size());
 }
 
+// A second calculator closed last leaves what the first stored, where the
+// user changed nothing in it; what the user changed in it is stored.
+TEST_F(Window, ASecondInstanceStoresOnlyWhatTheUserChanged) {
+    auto second = std::make_unique<frmMain>(rt);
+    second->setInstance(1);
+    second->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->placementSettled(); }, 5000));
+    window->move(300, 195);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outer(window.get()).topLeft() == QPoint(300, 195); }));
+    window->close();
+    second->close();
+    EXPECT_EQ(setting("MainLeft"), "4500");
+    EXPECT_EQ(setting("MainTop"), "2925");
+
+    second = std::make_unique<frmMain>(rt);
+    second->setInstance(1);
+    second->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->placementSettled(); }, 5000));
+    const int width = outer(second.get()).width();
+    second->resize(second->size() + QSize(20, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outer(second.get()).width() == width + 20; }))
+        << width << " then " << outer(second.get()).width();
+    second->close();
+    EXPECT_EQ(setting("MainLeft"), "4500");
+    EXPECT_EQ(setting("MainWidth"), std::to_string((width + 20) * 15));
+}
+
+// A stored size under the window's least (the toolbar, Field1 whole and the
+// status bar) opens at the least; the user cannot make it smaller either.
+TEST_F(Window, NeverSmallerThanItsLayout) {
+    rt.saveSetting("Vantorel", "Settings", "MainWidth", "10");
+    rt.saveSetting("Vantorel", "Settings", "MainHeight", "10");
+    window.reset();
+    open();
+    const QSize least = window->minimumSizeHint();
+    EXPECT_EQ(window->size(), least);
+    QWidget* client = widget("client");
+    EXPECT_TRUE(client->rect().contains(field("zahl1")->geometry()));
+    EXPECT_LE(field("zahl1")->geometry().bottom(), widget("sbStatusBar")->geometry().top());
+    window->resize(50, 50);
+    QTest::qWait(50);
+    EXPECT_EQ(window->size(), least);
+}
+
 TEST_F(Window, MinimisedCloseStoresNothing) {
     rt.saveSetting("Vantorel", "Settings", "MainLeft", "1234");
     window->setWindowState(Qt::WindowMinimized);
@@ -495,6 +539,9 @@ TEST_F(Window, AboutIsModalAndCreatedOnce) {
         QTimer::singleShot(0, [&] {
             ASSERT_TRUE(QTest::qWaitFor([&] { return window->aboutDialog() && window->aboutDialog()->isVisible(); }));
             wasModal = QApplication::activeModalWidget() == window->aboutDialog();
+            const QWidget* about = window->aboutDialog();
+            EXPECT_TRUE(about->screen()->availableGeometry().contains(about->frameGeometry()))
+                << about->frameGeometry().width() << 'x' << about->frameGeometry().height();
             EXPECT_EQ(window->aboutDialog()->findChild<QLabel*>("lblVersion")->text(), "Version 1.0.0");
             window->aboutDialog()->findChild<QPushButton*>("cmdOK")->click();
         });

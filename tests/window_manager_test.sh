@@ -3,8 +3,12 @@
 # window manager (openbox), the window's tests run on the xcb platform, so
 # that placement (stored and restored as the outer rectangle, frame
 # included), the frame's arrival after the window is shown, focus and the
-# window's life are checked as a user's desktop has them.
-#   window_manager_test.sh TEST...
+# window's life are checked as a user's desktop has them; the help and About
+# again on a screen scaled by 2. Then the program itself (VANTOREL_PROGRAM),
+# started five times under a window manager held back 3 s at each start, as
+# on a loaded machine: the frame that comes late does not make the window
+# grow, and the window's class is the program's whatever its file is called.
+#   VANTOREL_PROGRAM=vantorel window_manager_test.sh TEST...
 set -euo pipefail
 if [[ "${1:-}" != --inside ]]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$@"
@@ -23,4 +27,47 @@ status=0
 for test in "$@"; do
   XDG_CONFIG_HOME="$config" VANTOREL_TEST_PLATFORM=xcb "$test" --gtest_brief=1 || status=1
 done
+# 1280 x 1024 at scale 2: the help window and About lie within the screen.
+XDG_CONFIG_HOME="$config" VANTOREL_TEST_PLATFORM=xcb QT_SCALE_FACTOR=2 "$1" --gtest_brief=1 \
+  --gtest_filter='Window.Help*:Window.About*' || status=1
+
+[[ -n "${VANTOREL_PROGRAM:-}" ]] || exit $status
+# Under another file name, as a copy or a link would have it.
+ln -s "$VANTOREL_PROGRAM" "$config/my-calculator"
+rm -rf "$config/Vantorel"
+sizes=()
+for run in 1 2 3 4 5; do
+  XDG_CONFIG_HOME="$config" "$config/my-calculator" 2>"$config/stderr" & app=$!
+  kill -STOP "$wm"
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --pid "$app" --name '^Vantorel$' 2>/dev/null | head -1) && [[ -n "$window" ]] && break
+    sleep 0.1
+  done
+  sleep 3
+  kill -CONT "$wm"
+  if [[ -z "$window" ]]; then
+    echo "FAILED: run $run: no window" >&2
+    cat "$config/stderr" >&2
+    status=1
+    break
+  fi
+  for _ in $(seq 50); do
+    xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= [1-9]' && break
+    sleep 0.1
+  done
+  sleep 1  # the frame taken, the window placed over it
+  sizes+=("$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')")
+  [[ $run -eq 1 ]] && class=$(xprop -id "$window" WM_CLASS)
+  wmctrl -i -c "$window"
+  wait "$app" || true
+done
+if [[ $(printf '%s\n' "${sizes[@]}" | sort -u | wc -l) -ne 1 ]]; then
+  echo "FAILED: a window manager late at each start: inner sizes ${sizes[*]}" >&2
+  status=1
+fi
+if [[ "${class:-}" != *'"vantorel", "Vantorel"'* ]]; then
+  echo "FAILED: the window's class started as my-calculator: ${class:-none}" >&2
+  status=1
+fi
 exit $status
