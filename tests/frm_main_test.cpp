@@ -187,6 +187,8 @@ TEST_F(Window, ToolbarAndMenus) {
 
 // In pixels at 96 DPI: 15 twips a pixel, rounded to the nearest.
 TEST_F(Window, PlacementFirstRunSavedAndGarbage) {
+    if (!positionsKnown())
+        GTEST_SKIP() << "Wayland tells no window its position";
     // First run: the defaults, 1000, 360, 8070 x 7725 twips outer.
     EXPECT_EQ(window->frameGeometry(), QRect(67, 24, 538, 515));
 
@@ -261,7 +263,10 @@ TEST_F(Window, PlacementOutsideTheScreenOpensWithinIt) {
 // not), and the next run opens with it, within the screen.
 TEST_F(Window, PlacementClosedMaximizedReopensWithinTheScreen) {
     window->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized() && outer(window.get()).width() > 538; }));
+    const bool maximized = QTest::qWaitFor([&] { return window->isMaximized() && outer(window.get()).width() > 538; });
+    if (!maximized && !positionsKnown())
+        GTEST_SKIP() << "this Wayland compositor does not maximize a floating window";
+    ASSERT_TRUE(maximized);
     QTest::qWait(50);
     window->close();
     window.reset();
@@ -273,6 +278,8 @@ TEST_F(Window, PlacementClosedMaximizedReopensWithinTheScreen) {
 
 // A second calculator opens one caption height down and right of the first.
 TEST_F(Window, ASecondInstanceOpensOffsetByTheCaption) {
+    if (!positionsKnown())
+        GTEST_SKIP() << "Wayland tells no window its position";
     frmMain second(rt);
     second.setInstance(1);
     second.Show();
@@ -287,6 +294,8 @@ TEST_F(Window, ASecondInstanceOpensOffsetByTheCaption) {
 // A second calculator closed last leaves what the first stored, where the
 // user changed nothing in it; what the user changed in it is stored.
 TEST_F(Window, ASecondInstanceStoresOnlyWhatTheUserChanged) {
+    if (!positionsKnown())
+        GTEST_SKIP() << "Wayland tells no window its position";
     auto second = std::make_unique<frmMain>(rt);
     second->setInstance(1);
     second->Show();
@@ -326,6 +335,23 @@ TEST_F(Window, NeverSmallerThanItsLayout) {
     window->resize(50, 50);
     QTest::qWait(50);
     EXPECT_EQ(window->size(), least);
+}
+
+// On Wayland the stored position stays as it was (the window is never told
+// its own), and the size is stored as elsewhere.
+TEST_F(Window, OnWaylandThePositionStaysAsStored) {
+    if (positionsKnown())
+        GTEST_SKIP() << "for Wayland";
+    rt.saveSetting("Vantorel", "Settings", "MainLeft", "1234");
+    rt.saveSetting("Vantorel", "Settings", "MainTop", "567");
+    window.reset();
+    open();
+    window->resize(500, 420);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(500, 420); }));
+    window->close();
+    EXPECT_EQ(setting("MainLeft"), "1234");
+    EXPECT_EQ(setting("MainTop"), "567");
+    EXPECT_EQ(setting("MainWidth"), "7500");
 }
 
 TEST_F(Window, MinimisedCloseStoresNothing) {

@@ -93,4 +93,6 @@ depends=$(dpkg-deb -f "$package" Depends)
 declared=$(grep -o 'libc6 (>= [0-9.]*)' <<<"$depends" | grep -o '[0-9.]*' | sort -V | tail -1)
 dpkg --compare-versions "${declared:-0}" ge "$needed" ||
   { echo "the package depends on libc6 $declared; its programs need $needed: $depends" >&2; exit 1; }
+recommends=$(dpkg-deb -f "$package" Recommends)
+[[ "$recommends" == *qt6-wayland* ]] || { echo "the package does not recommend qt6-wayland: $recommends" >&2; exit 1; }
 echo "package is clean"

@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -19,6 +22,7 @@
 #include <QWindow>
 
 #include <fstream>
+#include <functional>
 
 #include "frm_main.h"
 #include "help_window.h"
@@ -73,7 +77,10 @@ TEST(BrokenSettings, TheWindowOpensAtItsDefaultsAndClosesCleanly) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
             ASSERT_TRUE(QTest::qWaitFor([&] { return window.placementSettled(); }, 5000));
             // The defaults, 1000, 360, 8070 x 7725 twips, in pixels at 96 DPI.
-            EXPECT_EQ(window.frameGeometry(), QRect(67, 24, 538, 515)) << c.name;
+            if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+                EXPECT_EQ(window.frameGeometry().size(), QSize(538, 515)) << c.name;  // no position there
+            else
+                EXPECT_EQ(window.frameGeometry(), QRect(67, 24, 538, 515)) << c.name;
             window.close();  // saving may fail; nothing is shown
         }
     }
@@ -133,7 +140,7 @@ TEST_F(ClosingWhileRunning, EachKindOfCommand) {
         QTest::mouseClick(window->findChild<QWidget*>(c.button), Qt::LeftButton);
         window->close();
         EXPECT_FALSE(window->isVisible()) << c.button;
-        EXPECT_NE(setting("MainLeft"), "(none)") << c.button;
+        EXPECT_NE(setting("MainWidth"), "(none)") << c.button;
         // The calculation ends soon after, with nothing left to show it to.
         EXPECT_TRUE(finished.count() > 0 || finished.wait(30'000)) << c.button;
         window.reset();
@@ -163,26 +170,57 @@ TEST(ClosingDuringAMessage, TheCommandEndsAndTheWindowCloses) {
     ASSERT_TRUE(finished.wait(10'000));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(rt.prompts(), std::vector<std::string>{"Error: Numbers have to be like this: 12345.789"});
-    EXPECT_NE(rt.settings().find("Vantorel/Settings/MainLeft"), rt.settings().end());
+    EXPECT_NE(rt.settings().find("Vantorel/Settings/MainWidth"), rt.settings().end());
+}
+
+// The desktop's close box on the window, as a window manager is asked from
+// outside: wmctrl on X11; swaymsg on sway, where the window is the first view
+// of this process (the box comes later). False where neither can be asked.
+bool canCloseFromTheDesktop() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return !QStandardPaths::findExecutable(QStringLiteral("wmctrl")).isEmpty();
+    return platform.startsWith(QLatin1String("wayland")) && qEnvironmentVariableIsSet("SWAYSOCK") &&
+           !QStandardPaths::findExecutable(QStringLiteral("swaymsg")).isEmpty();
+}
+
+void closeFromTheDesktop(QWidget& window) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QProcess::execute(QStringLiteral("wmctrl"),
+                          {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(window.winId())});
+        return;
+    }
+    QProcess tree;
+    tree.start(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+    tree.waitForFinished();
+    qint64 first = -1;
+    const std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+        const qint64 id = node.value(QStringLiteral("id")).toInteger();
+        if (node.value(QStringLiteral("pid")).toInteger() == QCoreApplication::applicationPid() &&
+            (first < 0 || id < first))
+            first = id;
+        for (const char* children : {"nodes", "floating_nodes"}) {
+            for (const QJsonValue& child : node.value(QLatin1String(children)).toArray())
+                walk(child.toObject());
+        }
+    };
+    walk(QJsonDocument::fromJson(tree.readAllStandardOutput()).object());
+    QProcess::execute(QStringLiteral("swaymsg"), {QStringLiteral("[con_id=%1]").arg(first), QStringLiteral("kill")});
 }
 
 // With a real message box up, modal over the window, the desktop's close box
 // on the window does nothing until the box is answered; then the command
-// ends and the window closes as usual. Needs a window manager
-// (window_manager_test.sh runs it so) and wmctrl to ask it.
+// ends and the window closes as usual. Needs a window manager or a
+// compositor to ask (window_manager_test.sh and wayland_test.sh run it so).
 TEST(ClosingDuringAMessage, ARealBoxKeepsTheWindowUntilItIsAnswered) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-        QStandardPaths::findExecutable(QStringLiteral("wmctrl")).isEmpty())
-        GTEST_SKIP() << "needs an X server with a window manager, and wmctrl";
+    if (!canCloseFromTheDesktop())
+        GTEST_SKIP() << "needs an X server with a window manager and wmctrl, or sway and swaymsg";
     runtime::QtRuntime rt;
     frmMain window(rt);
     rt.setParentWindow(&window);
     window.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto closeBox = [&] {
-        QProcess::execute(QStringLiteral("wmctrl"),
-                          {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(window.winId())});
-    };
+    const auto closeBox = [&] { closeFromTheDesktop(window); };
     // The box runs its own event loop: what the user does while it is up is
     // done from a timer inside it.
     QElapsedTimer sinceClose;

@@ -1,5 +1,6 @@
 // The calculator window on the offscreen platform (or under a window
-// manager, as tests/window_manager_test.sh runs it), driven as a user drives
+// manager, as tests/window_manager_test.sh runs it, or a Wayland compositor,
+// as tests/wayland_test.sh does), driven as a user drives
 // it, with a scripted runtime standing in for message and input boxes: the
 // fixture the window's tests share.
 #pragma once
@@ -20,6 +21,9 @@
 namespace vantorel {
 
 using runtime::ScriptedRuntime;
+
+// Wayland tells no window where it is: a window's position reads 0, 0 there.
+inline bool positionsKnown() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 class Window : public ::testing::Test {
 protected:

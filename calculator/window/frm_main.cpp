@@ -218,7 +218,10 @@ void frmMain::watchFrame() {
     constexpr qint64 kFrameWaitMs = 1000;  // a window manager frames a new window within milliseconds
     constexpr qint64 kSettleWaitMs = 2000;
     const qint64 elapsed = m_sinceShown.elapsed();
-    const bool noFrames = QGuiApplication::platformName() == QLatin1String("offscreen");
+    // Offscreen windows have no frames; a Wayland compositor's frame is its
+    // own and the window is never told of it.
+    const bool noFrames = QGuiApplication::platformName() == QLatin1String("offscreen") ||
+                          QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     if (!m_frameApplied) {
         const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         if (!frame.isNull() && !isMaximized() && !isMinimized() && !isFullScreen()) {
@@ -266,6 +269,14 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // The desktop's close while a box is up, modal over the window, waits
+    // for the box: the window stays. (Qt keeps such a close from the window
+    // on X11, not on every Wayland compositor.)
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        event->ignore();
+        return;
+    }
     // Form_Unload: every other window goes first (in no particular order).
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible())
@@ -276,9 +287,12 @@ void frmMain::closeEvent(QCloseEvent* event) {
     if (!isMinimized()) {
         const QRect outer = outerGeometry();
         const int values[] = {outer.x(), outer.y(), outer.width(), outer.height()};
+        // Wayland tells no window where it is: the stored position stays.
+        const bool positionKnown = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
         const bool changed[] = {outer.topLeft() != m_placedOuter.topLeft(), outer.size() != m_placedOuter.size()};
+        const bool known[] = {positionKnown, true};
         for (size_t k = 0; k < std::size(placement::kKeys); ++k) {
-            if (m_instance == 0 || changed[k / 2])
+            if (known[k / 2] && (m_instance == 0 || changed[k / 2]))
                 m_rt.saveSetting(placement::kApp, placement::kSection, placement::kKeys[k].name,
                                  runtime::writeNumber(static_cast<float>(m_twips.fromPixels(values[k]))));
         }
