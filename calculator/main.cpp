@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -221,7 +222,8 @@ StartupFault startupFault() {
                 !keptMessageSays(QStringLiteral("could not connect to display"))};
     if (const char* wayland = setVariable("WAYLAND_DISPLAY")) {
         std::string line = std::string("vantorel: cannot connect to the Wayland display ") + wayland;
-        if (keptMessageSays(QStringLiteral("Could not find the Qt platform plugin \"wayland\"")))
+        const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+        if (platforms.entryList({QStringLiteral("libqwayland-*")}, QDir::Files).isEmpty())
             line += " (Qt's Wayland plugin is not installed: Debian's package qt6-wayland)";
         return {line};
     }

@@ -38,10 +38,24 @@ SWAYSOCK=$(compgen -G "$work/sway/sway-ipc.*")
 export SWAYSOCK
 unset DISPLAY QT_QPA_PLATFORM
 
+# Under the leak checker: Qt's Wayland client keeps what it was given for the
+# clipboard, and some of its Wayland objects, to the end (its own leaks).
+if [[ "${LSAN_OPTIONS:-}" == *suppressions=* ]]; then
+  given=${LSAN_OPTIONS#*suppressions=}
+  { cat "${given%%:*}"; printf '%s\n' leak:libwayland-client leak:offerClipboardText; } >"$work/lsan.supp"
+  export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
+fi
+
 status=0
 for test in "$@"; do
   XDG_CONFIG_HOME="$work/config" VANTOREL_TEST_PLATFORM=wayland "$test" --gtest_brief=1 || status=1
 done
+# At scale 2 (640 x 512): the help window, About and a message box lie within
+# the screen.
+XDG_CONFIG_HOME="$work/config" VANTOREL_TEST_PLATFORM=wayland QT_SCALE_FACTOR=2 "$1" --gtest_brief=1 \
+  --gtest_filter='Window.Help*:Window.About*' || status=1
+XDG_CONFIG_HOME="$work/config" VANTOREL_TEST_PLATFORM=wayland QT_SCALE_FACTOR=2 "$2" --gtest_brief=1 \
+  --gtest_filter='ClosingDuringAMessage.ARealBox*' || status=1
 [[ -n "${VANTOREL_PROGRAM:-}" ]] || exit $status
 
 fail() {
@@ -69,7 +83,7 @@ clipboard() { timeout 60 wl-paste --no-newline; }
 start() {
   XDG_CONFIG_HOME="$work/config" "$work/my-calculator" 2>"$work/stderr" & app=$!
   window=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do  # a sanitized program on a loaded machine starts slowly
     window=$(window_of "$app")
     [[ -n "$window" ]] && break
     sleep 0.1
@@ -121,4 +135,31 @@ for run in 1 2 3; do
   [[ "$(cut -d' ' -f3 <<<"$window")" == "$given" ]] || fail "restart $run: $window, given $given"
   stop
 done
+
+# At scale 2 (640 x 512): the window, its title bar included, and the help
+# window (F1) lie within the screen.
+swaymsg output HEADLESS-1 scale 2 >/dev/null
+start
+keys -k F1
+sleep 1
+outside=$(swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from walk(child)
+tree = json.load(sys.stdin)
+screen = next(n["rect"] for n in walk(tree) if n.get("type") == "output" and n["name"] == "HEADLESS-1")
+views = [n for n in walk(tree) if n.get("pid") == int(sys.argv[1])]
+if len(views) < 2:
+    print("the help window is not there")
+for n in views:
+    r = n["rect"]
+    top = r["y"] - (n["deco_rect"]["height"] if n.get("deco_rect") else 0)
+    if (top < screen["y"] or r["x"] < screen["x"] or r["y"] + r["height"] > screen["y"] + screen["height"]
+            or r["x"] + r["width"] > screen["x"] + screen["width"]):
+        print(n["name"], r, "title from", top)
+' "$app")
+[[ -z "$outside" ]] || fail "at scale 2, off the screen: $outside"
+stop
 exit $status

@@ -224,7 +224,7 @@ TEST(ClosingDuringAMessage, ARealBoxKeepsTheWindowUntilItIsAnswered) {
     // The box runs its own event loop: what the user does while it is up is
     // done from a timer inside it.
     QElapsedTimer sinceClose;
-    bool windowStayed = false, boxStayed = false, commandStayed = false;
+    bool windowStayed = false, boxStayed = false, commandStayed = false, boxWithin = false;
     QTimer user;
     user.setInterval(20);
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -232,6 +232,7 @@ TEST(ClosingDuringAMessage, ARealBoxKeepsTheWindowUntilItIsAnswered) {
         if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
             return;
         if (!sinceClose.isValid()) {
+            boxWithin = box->screen()->availableGeometry().contains(box->frameGeometry());
             closeBox();
             sinceClose.start();
         } else if (sinceClose.elapsed() > 300) {
@@ -252,6 +253,7 @@ TEST(ClosingDuringAMessage, ARealBoxKeepsTheWindowUntilItIsAnswered) {
     EXPECT_TRUE(windowStayed);
     EXPECT_TRUE(boxStayed);
     EXPECT_TRUE(commandStayed);
+    EXPECT_TRUE(boxWithin);  // at any scale
 
     closeBox();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10'000));

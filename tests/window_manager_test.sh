@@ -3,8 +3,8 @@
 # window manager (openbox), the window's tests run on the xcb platform, so
 # that placement (stored and restored as the outer rectangle, frame
 # included), the frame's arrival after the window is shown, focus and the
-# window's life are checked as a user's desktop has them; the help and About
-# again on a screen scaled by 2. Then the program itself (VANTOREL_PROGRAM),
+# window's life are checked as a user's desktop has them; the help, About and
+# a message box again on a screen scaled by 2. Then the program itself (VANTOREL_PROGRAM),
 # started five times under a window manager held back 3 s at each start, as
 # on a loaded machine: the frame that comes late does not make the window
 # grow, and the window's class is the program's whatever its file is called.
@@ -15,7 +15,7 @@ if [[ "${1:-}" != --inside ]]; then
 fi
 shift
 config=$(mktemp -d)
-trap 'kill "${wm:-}" 2>/dev/null; rm -rf "$config"' EXIT
+trap 'kill -CONT "${wm:-}" 2>/dev/null; kill "${app:-}" "${wm:-}" 2>/dev/null; rm -rf "$config"' EXIT
 # A configuration of its own, so that no user's openbox settings count.
 XDG_CONFIG_HOME="$config" openbox --sm-disable & wm=$!
 for _ in $(seq 100); do
@@ -27,9 +27,12 @@ status=0
 for test in "$@"; do
   XDG_CONFIG_HOME="$config" VANTOREL_TEST_PLATFORM=xcb "$test" --gtest_brief=1 || status=1
 done
-# 1280 x 1024 at scale 2: the help window and About lie within the screen.
+# 1280 x 1024 at scale 2: the help window, About and a message box lie
+# within the screen.
 XDG_CONFIG_HOME="$config" VANTOREL_TEST_PLATFORM=xcb QT_SCALE_FACTOR=2 "$1" --gtest_brief=1 \
   --gtest_filter='Window.Help*:Window.About*' || status=1
+XDG_CONFIG_HOME="$config" VANTOREL_TEST_PLATFORM=xcb QT_SCALE_FACTOR=2 "$2" --gtest_brief=1 \
+  --gtest_filter='ClosingDuringAMessage.ARealBox*' || status=1
 
 [[ -n "${VANTOREL_PROGRAM:-}" ]] || exit $status
 # Under another file name, as a copy or a link would have it.
@@ -40,7 +43,7 @@ for run in 1 2 3 4 5; do
   XDG_CONFIG_HOME="$config" "$config/my-calculator" 2>"$config/stderr" & app=$!
   kill -STOP "$wm"
   window=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do  # a sanitized program on a loaded machine starts slowly
     window=$(xdotool search --pid "$app" --name '^Vantorel$' 2>/dev/null | head -1) && [[ -n "$window" ]] && break
     sleep 0.1
   done

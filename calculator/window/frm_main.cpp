@@ -12,8 +12,8 @@
 #include <QWindow>
 #include <QTimer>
 
-#include "engine.h"
 #include "announcer.h"
+#include "engine.h"
 #include "large_pages.h"
 #include "picture_button.h"
 #include "placement.h"
@@ -182,10 +182,14 @@ void frmMain::applyPlacement(const QMargins& frame) {
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         QRect area = screen->availableGeometry();
-        // A Wayland compositor's title bar is not among the frame margins
-        // the window is told of: room is kept for one above the window.
-        if (frame.isNull() && QGuiApplication::platformName() == QLatin1String("wayland"))
-            area.setTop(std::min(area.top() + caption, area.bottom()));
+        // A Wayland compositor's title bar and border are not among the
+        // frame margins the window is told of, and a compositor that centres
+        // the window centres it without them: room is kept for a title bar
+        // and border above and below.
+        if (frame.isNull() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            const int unseen = caption + 4;
+            area.adjust(0, std::min(unseen, area.height() / 4), 0, -std::min(unseen, area.height() / 4));
+        }
         const placement::Rect fitted = placement::fitInto({outer.x(), outer.y(), outer.width(), outer.height()},
                                                           {area.x(), area.y(), area.width(), area.height()});
         outer = QRect(fitted.left, fitted.top, fitted.width, fitted.height);
@@ -246,7 +250,7 @@ void frmMain::watchFrame() {
 // A frame that comes after the window was placed without one wraps the
 // window's inner size: left so, the window would grow by its frame at every
 // start. It is placed again over that frame, unless the user has already
-// resized or moved it. A frame comes with a move or a resize.
+// resized it. A frame comes with a move or a resize.
 void frmMain::takeLateFrame() {
     if (!m_lateFrameAwaited || !windowHandle())
         return;

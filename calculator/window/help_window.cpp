@@ -47,11 +47,15 @@ void placeHelp(HelpWindow* help, QWidget* window) {
         return;
     const QRect available = screen->availableGeometry();
     // The frame: the calculator's own where the desktop has drawn it, else a
-    // title bar's height above and a border around.
+    // title bar's height above and a border around. A Wayland compositor,
+    // which tells no window of its frame, may centre the window without its
+    // title bar: room for one is kept below too.
     QMargins frame = window && window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
     if (frame.isNull()) {
         const int border = 4;
-        frame = QMargins(border, help->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+        const int title = help->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border;
+        const bool centred = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        frame = QMargins(border, title, border, centred ? title : border);
     }
     const QSize room = available.size().shrunkBy(frame);
     const QSize size = help->size().boundedTo(room).expandedTo(help->minimumSizeHint().boundedTo(room));

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 
 #include <new>
@@ -62,6 +63,14 @@ class OfferedText : public QMimeData {
 public:
     explicit OfferedText(std::function<std::string()> render) : m_render(std::move(render)) {}
 
+    // The text given up, once the clipboard holds another: the object may
+    // outlive its use (Qt's Wayland clipboard never deletes what it was
+    // given), its text must not.
+    void release() {
+        m_render = nullptr;
+        m_bytes = QByteArray();
+    }
+
     QStringList formats() const override { return {kUtf8, kPlain}; }
     bool hasFormat(const QString& format) const override { return format == kUtf8 || format == kPlain; }
 
@@ -101,8 +110,31 @@ void QtRuntime::setClipboardText(const std::string& text) {
     offerClipboardText([text] { return text; });
 }
 
+namespace {
+
+// The text offered last, while the clipboard may hold it (where the clipboard
+// deletes it, the pointer goes null).
+QPointer<OfferedText> offered;
+
+}  // namespace
+
 void QtRuntime::offerClipboardText(std::function<std::string()> render) {
-    QGuiApplication::clipboard()->setMimeData(new OfferedText(std::move(render)));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    static const bool watching = [clipboard] {
+        // Another program took the clipboard: what was offered is not asked
+        // for any more.
+        QObject::connect(clipboard, &QClipboard::dataChanged, qApp, [clipboard] {
+            if (offered && !clipboard->ownsClipboard())
+                offered->release();
+        });
+        return true;
+    }();
+    (void)watching;
+    if (offered)
+        offered->release();
+    auto* text = new OfferedText(std::move(render));
+    clipboard->setMimeData(text);
+    offered = text;
 }
 
 std::string QtRuntime::clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
