@@ -40,7 +40,7 @@ ln -s "$VANTOREL_PROGRAM" "$config/my-calculator"
 rm -rf "$config/Vantorel"
 sizes=()
 for run in 1 2 3 4 5; do
-  XDG_CONFIG_HOME="$config" "$config/my-calculator" 2>"$config/stderr" & app=$!
+  XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb "$config/my-calculator" 2>"$config/stderr" & app=$!
   kill -STOP "$wm"
   window=""
   for _ in $(seq 300); do  # a sanitized program on a loaded machine starts slowly
