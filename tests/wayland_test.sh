@@ -50,12 +50,12 @@ status=0
 for test in "$@"; do
   XDG_CONFIG_HOME="$work/config" VANTOREL_TEST_PLATFORM=wayland "$test" --gtest_brief=1 || status=1
 done
-# At scale 2 (640 x 512): the help window, About and a message box lie within
-# the screen.
+# At scale 2 (640 x 512): the help window, About, a message box and the
+# decimals box lie within the screen.
 XDG_CONFIG_HOME="$work/config" VANTOREL_TEST_PLATFORM=wayland QT_SCALE_FACTOR=2 "$1" --gtest_brief=1 \
   --gtest_filter='Window.Help*:Window.About*' || status=1
 XDG_CONFIG_HOME="$work/config" VANTOREL_TEST_PLATFORM=wayland QT_SCALE_FACTOR=2 "$2" --gtest_brief=1 \
-  --gtest_filter='ClosingDuringAMessage.ARealBox*' || status=1
+  --gtest_filter='ClosingDuringAMessage.ARealBox*:RealBoxes.*' || status=1
 [[ -n "${VANTOREL_PROGRAM:-}" ]] || exit $status
 
 fail() {

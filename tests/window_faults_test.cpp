@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -257,6 +258,40 @@ TEST(ClosingDuringAMessage, ARealBoxKeepsTheWindowUntilItIsAnswered) {
 
     closeBox();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10'000));
+}
+
+// The division's decimals box, a real one, lies within the screen (at any
+// scale: window_manager_test.sh and wayland_test.sh run it at 2 too);
+// cancelled, it gives two decimals.
+TEST(RealBoxes, TheDecimalsBoxLiesWithinTheScreen) {
+    runtime::QtRuntime rt;
+    frmMain window(rt);
+    rt.setParentWindow(&window);
+    window.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool seen = false, within = false;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        QTest::qWait(100);  // framed by the desktop
+        seen = true;
+        within = box->screen()->availableGeometry().contains(box->frameGeometry());
+        user.stop();
+        box->reject();
+    });
+    user.start();
+    window.findChild<vantorel::BigTextEdit*>("zahl1")->setPlainText("1");
+    window.findChild<vantorel::BigTextEdit*>("zahl2")->setPlainText("3");
+    QSignalSpy finished(&window, &frmMain::commandFinished);
+    QTest::mouseClick(window.findChild<QWidget*>("division"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(20'000));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(within);
+    EXPECT_EQ(window.findChild<vantorel::BigTextEdit*>("result")->toPlainText(), "0.33");
+    window.close();
 }
 
 }  // namespace

@@ -27,12 +27,12 @@ status=0
 for test in "$@"; do
   XDG_CONFIG_HOME="$config" VANTOREL_TEST_PLATFORM=xcb "$test" --gtest_brief=1 || status=1
 done
-# 1280 x 1024 at scale 2: the help window, About and a message box lie
-# within the screen.
+# 1280 x 1024 at scale 2: the help window, About, a message box and the
+# decimals box lie within the screen.
 XDG_CONFIG_HOME="$config" VANTOREL_TEST_PLATFORM=xcb QT_SCALE_FACTOR=2 "$1" --gtest_brief=1 \
   --gtest_filter='Window.Help*:Window.About*' || status=1
 XDG_CONFIG_HOME="$config" VANTOREL_TEST_PLATFORM=xcb QT_SCALE_FACTOR=2 "$2" --gtest_brief=1 \
-  --gtest_filter='ClosingDuringAMessage.ARealBox*' || status=1
+  --gtest_filter='ClosingDuringAMessage.ARealBox*:RealBoxes.*' || status=1
 
 [[ -n "${VANTOREL_PROGRAM:-}" ]] || exit $status
 # Under another file name, as a copy or a link would have it.
