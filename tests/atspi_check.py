@@ -120,7 +120,7 @@ def announcement_failures(app, texts):
     GLib.timeout_add_seconds(10, pyatspi.Registry.stop)
     pyatspi.Registry.start()
     pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
-    if heard != ["The result is 56088."]:
+    if heard != ["The result is 56088"]:
         return [f"after Multiply the notifications read {heard!r}"]
     return []
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,14 +15,22 @@
 namespace vantorel {
 namespace {
 
+// Each operation shows its result, and a screen reader hears it.
 TEST_F(Window, OperationsShowTheirResults) {
     struct Case {
         const char* button;
         std::string a, b, result;
+        const char* announced;
     };
+    const std::string nines(30, '9');
     const Case cases[] = {
-        {"addition", "1.5", "2.25", "3.75"},     {"subtraktion", "3.5", "5", "."}, {"multi", "1.5", "2", "3."},
-        {"division", "22", "7", "3.1428571428"}, {"powerof", "2", "10", "1024"},
+        {"addition", "1.5", "2.25", "3.75", "The result is 3.75"},
+        {"subtraktion", "3.5", "5", ".", "The result is zero"},
+        {"multi", "1.5", "2", "3.", "The result is 3."},
+        {"division", "22", "7", "3.1428571428", "The result is 3.1428571428"},
+        {"multi", nines, nines, std::string(29, '9') + '8' + std::string(29, '0') + '1',
+         "The result has 60 digits and begins 99999999999999999999"},
+        {"powerof", "2", "10", "1024", "The result is 1024"},
     };
     for (const Case& c : cases) {
         fields(c.a, c.b);
@@ -29,6 +38,7 @@ TEST_F(Window, OperationsShowTheirResults) {
         click(c.button);
         idle();
         EXPECT_EQ(text("result"), c.result) << c.button;
+        EXPECT_EQ(widget<QLabel>("announcement")->text().toStdString(), c.announced) << c.button;
         EXPECT_EQ(window->statusText(), "finished");
         EXPECT_TRUE(imageVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -38,6 +48,7 @@ TEST_F(Window, OperationsShowTheirResults) {
     EXPECT_TRUE(rt.messages().empty());
     ASSERT_EQ(rt.inputRequests().size(), 1u);
     EXPECT_EQ(rt.inputRequests()[0].title, "Divide");
+    ASSERT_TRUE(widget<QLabel>("announcement")->isVisible());
 
     click("change");
     EXPECT_EQ(text("zahl1"), "1024");

@@ -42,14 +42,15 @@ void Announcer::announce(const QString& text) {
     QAccessible::updateAccessibility(&shown);
 }
 
-QString Announcer::lastAnnounced() const { return m_label->text(); }
-
 QString resultAnnouncement(const QString& result) {
     constexpr qsizetype kReadWhole = 40;  // characters a listener takes in at once
+    // Zero is shown in its trimmed form: nothing, or a lone point.
+    if (result.isEmpty() || result == QLatin1String("."))
+        return QStringLiteral("The result is zero");
     if (result.size() <= kReadWhole)
-        return QStringLiteral("The result is %1.").arg(result);
+        return QStringLiteral("The result is %1").arg(result);
     const qsizetype digits = result.size() - result.count(QLatin1Char('.'));
-    return QStringLiteral("The result has %1 digits and begins %2.").arg(QLocale().toString(digits), result.left(20));
+    return QStringLiteral("The result has %1 digits and begins %2").arg(QLocale().toString(digits), result.left(20));
 }
 
 }  // namespace vantorel

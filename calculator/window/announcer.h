@@ -17,14 +17,13 @@ public:
 
     // Says text (three words at least: screen readers pass shorter labels over).
     void announce(const QString& text);
-    QString lastAnnounced() const;
 
 private:
     QLabel* m_label;
 };
 
 // What is announced of a result: all of it when it is short, else its
-// length and its first digits.
+// length and its first digits; zero (shown as nothing) as zero.
 QString resultAnnouncement(const QString& result);
 
 }  // namespace vantorel
