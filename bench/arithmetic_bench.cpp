@@ -168,6 +168,31 @@ BENCHMARK(BM_MultiplyHalves)
     ->Unit(benchmark::kMillisecond);
 }  // namespace
 
+// A balanced product `past` percent longer than a transform length, over
+// the next length (wrapped 0) or over that one, its top coefficients wrapped
+// and taken back out (wrapped 1; kWrappedFrom, kWrappedWork).
+namespace {
+void BM_MultiplyPastALength(benchmark::State& state) {
+    using namespace vantorel::detail;
+    const size_t length = static_cast<size_t>(state.range(0)) * static_cast<size_t>(100 + state.range(1)) / 100;
+    const size_t n = (length + 1) / 2;
+    const auto u = randomLimbs(n, 7);
+    const auto v = randomLimbs(n, 8);
+    std::vector<Limb> product(2 * n);
+    const size_t below = ntt::transformLengthBelow(2 * n - 1);
+    const ntt::ProductPlan plan = state.range(2) == 0 ? ntt::ProductPlan{ntt::transformLength(2 * n - 1), 0}
+                                                      : ntt::ProductPlan{below, 2 * n - 1 - below};
+    for (auto _ : state) {
+        ntt::multiply(product.data(), u.data(), n, v.data(), n, plan);
+        benchmark::DoNotOptimize(product.data());
+    }
+}
+BENCHMARK(BM_MultiplyPastALength)
+    ->ArgNames({"length", "past", "wrapped"})
+    ->ArgsProduct({{1 << 12, 3 << 12, 1 << 14, 3 << 16, 1 << 18, 1 << 21}, {1, 5, 10, 20, 30}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+}  // namespace
+
 // A 333,334-limb operand (3,000,000 digits, a power's running value) by a
 // short prepared factor (a power's base), in one set of transforms or in
 // pieces fitted to the factor: transforms of 2, 4, 8 or 16 times the factor

@@ -80,6 +80,45 @@ TEST(Transforms, EveryLengthGivesTheProductWithOneResidueAVector) {
     CheckEveryLength();
 }
 
+// A product a little past a transform length is transformed over that
+// length, its top coefficients wrapped onto its lowest and taken back out:
+// one coefficient past, a few, hundreds, over 2^k and over 3 * 2^k, and one
+// checked by residues whose lowest coefficients need transforms of 3 * 2^k
+// themselves. All nines (the largest coefficients, wrapped onto each other),
+// random and sparse limbs.
+void CheckWrappedProducts() {
+    std::mt19937_64 random(20261215);
+    struct Case {
+        size_t un, vn;
+    };
+    const Case cases[] = {{4097, 4097}, {2100, 2100},   {3000, 5200},    {4000, 5000},
+                          {6200, 6200}, {12438, 12438}, {140000, 140000}};
+    for (const Case& c : cases) {
+        const ntt::ProductPlan plan = ntt::productPlan(c.un, c.vn);
+        ASSERT_GT(plan.wrapped, 0u) << c.un << " x " << c.vn;
+        ASSERT_EQ(plan.n + plan.wrapped, c.un + c.vn - 1);
+        for (const Shape shape : {Shape::Nines, Shape::Random, Shape::Sparse}) {
+            const std::vector<Limb> u = limbs(c.un, shape, random);
+            const std::vector<Limb> v = limbs(c.vn, shape, random);
+            std::vector<Limb> product(c.un + c.vn);
+            ntt::multiply(product.data(), u.data(), c.un, v.data(), c.vn);
+            if (shape == Shape::Nines)
+                ASSERT_EQ(product, timesNines(u, c.vn)) << c.un << " x " << c.vn;
+            else if (c.un <= 12438)
+                ASSERT_EQ(product, schoolbook(u, v)) << show(u) << " x " << show(v);
+            else
+                ASSERT_EQ(Residues(product), Residues(u).times(Residues(v))) << show(u) << " x " << show(v);
+        }
+    }
+}
+
+TEST(Transforms, WrappedProductsAreTakenBackOut) { CheckWrappedProducts(); }
+
+TEST(Transforms, WrappedProductsAreTakenBackOutWithOneResidueAVector) {
+    const ntt::ScalarPassesForTesting scalar;
+    CheckWrappedProducts();
+}
+
 // (10^(9n) - 1)^2 = 10^(18n) - 2 * 10^(9n) + 1: the largest coefficients a
 // product of n limbs can have, checked without a slow multiplication.
 TEST(Transforms, AllNinesAtTheCoefficientBound) {

@@ -8,11 +8,13 @@
 #include <atomic>
 #include <bit>
 #include <cassert>
+#include <cmath>
 #include <vector>
 
 #include "kernels.h"
 #include "ntt_field.h"
 #include "stop.h"
+#include "tuning.h"
 
 namespace vantorel::detail::ntt {
 
@@ -41,14 +43,15 @@ const PrimePasses& passes() {
 // (n - i) mod n, and the product comes out in order: the transforms of the
 // mirrored factors are the factors' own read at -k, and so is their product.
 
-// The limbs times `factor`, mirrored and zero-padded to n.
+// The limbs times `factor`, mirrored and zero-padded to n; room for
+// `capacity` residues.
 template <u32 P>
-Residues filled(const Limb* up, size_t un, size_t n, u32 factor) {
+Residues filled(const Limb* up, size_t un, size_t n, u32 factor, size_t capacity) {
     assert(un >= 1 && un <= n && isTransformLength(n));
     // Filled a block at a time: on fresh memory the fill is no small part of
     // a transform. Limb 0 goes to 0, limbs un - 1 down to 1 to [n - un + 1, n).
     Residues a;
-    a.reserve(n);
+    a.reserve(std::max(n, capacity));
     const size_t top = n - un + 1;
     for (size_t at = 0; at < n; at += kStopInterval) {
         checkStop();
@@ -67,11 +70,14 @@ Residues filled(const Limb* up, size_t un, size_t n, u32 factor) {
 }
 
 // The product's coefficients over P, from the limbs of one factor and the
-// forward transform of the other (scaled by 1/n, scaledFactor).
+// forward transform of the other (scaled by 1/n, scaledFactor): n of them,
+// the cyclic product's (the coefficients from n on added to those n lower),
+// with room for `capacity`.
 template <u32 P>
-Residues coefficients(const Limb* up, size_t un, const Residues& other, const typename Field<P>::Tables& tables) {
+Residues coefficients(const Limb* up, size_t un, const Residues& other, const typename Field<P>::Tables& tables,
+                      size_t capacity = 0) {
     const size_t n = other.size();
-    Residues a = filled<P>(up, un, n, Field<P>::montgomeryFactor());
+    Residues a = filled<P>(up, un, n, Field<P>::montgomeryFactor(), capacity);
     passes<P>().product(a.data(), n, other.data(), tables.view());
     return a;
 }
@@ -79,7 +85,7 @@ Residues coefficients(const Limb* up, size_t un, const Residues& other, const ty
 // The forward transform of a factor, scaled by 1/n for the product.
 template <u32 P>
 Residues transform(const Limb* vp, size_t vn, size_t n, const typename Field<P>::Tables& tables) {
-    Residues a = filled<P>(vp, vn, n, Field<P>::scaledFactor(n));
+    Residues a = filled<P>(vp, vn, n, Field<P>::scaledFactor(n), n);
     passes<P>().forward(a.data(), n, tables.view());
     return a;
 }
@@ -129,21 +135,79 @@ void carryAllDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_
     rp[count] = static_cast<Limb>(carry);
 }
 
+ProductPlan productPlan(size_t un, size_t vn) {
+    const size_t length = un + vn - 1;
+    const size_t whole = transformLength(length);
+    const size_t n = transformLengthBelow(length);
+    if (whole < kWrappedFrom || n < std::max(un, vn))
+        return {whole, 0};
+    const size_t wrapped = length - n;
+    const size_t low = transformLength(std::min(un, wrapped) + std::min(vn, wrapped) - 1);
+    // A transform's work: n log2 n butterflies and a few passes over n, one
+    // more for a length 3m (its pass into thirds).
+    const auto work = [](size_t length) {
+        const double n = static_cast<double>(length);
+        return n * (std::log2(n) + (std::has_single_bit(length) ? 2 : 3));
+    };
+    if (work(n) + work(low) > kWrappedWork * work(whole))
+        return {whole, 0};
+    return {n, wrapped};
+}
+
+namespace {
+
+// The cyclic product c of length n (its coefficients from n on added to
+// those n lower) put right by the product's lowest `wrapped` coefficients,
+// `low` (zero past its end): coefficient n + k is c[k] - low[k], and
+// coefficient k is low[k].
+template <u32 P>
+void unwrap(Residues& c, const Residues& low, size_t wrapped) {
+    const size_t n = c.size();
+    c.resize(n + wrapped);  // within the capacity reserved; written below
+    for (size_t k = 0; k < wrapped; ++k) {
+        if (k % kStopInterval == 0)
+            checkStop();
+        const u32 lowest = k < low.size() ? low[k] : 0;
+        c[n + k] = Field<P>::sub(c[k], lowest);
+        c[k] = lowest;
+    }
+}
+
+}  // namespace
+
 // Memory: one prime at a time, so that at most the two transforms of the
 // prime at hand, its tables of roots and the residues mod P2 are held, 3n
 // words and the tables at the third prime, n the transform length (the
-// residues mod P1 wait in rp).
+// residues mod P1 wait in rp). A wrapped product holds its lowest
+// coefficients beside them, and makes them first.
 void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
+    multiply(rp, up, un, vp, vn, productPlan(un, vn));
+}
+
+void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, const ProductPlan& plan) {
     assert(un >= 1 && vn >= 1 && un + vn - 1 <= maxLength() && productApart(rp, up, un, vp, vn));
-    const size_t n = transformLength(un + vn - 1);
+    const size_t length = un + vn - 1;
+    assert(isTransformLength(plan.n) && plan.n >= std::max(un, vn) && plan.n + plan.wrapped >= length);
+    assert(plan.wrapped == 0 || plan.n + plan.wrapped == length);
+    const size_t lowU = std::min(un, plan.wrapped), lowV = std::min(vn, plan.wrapped);
     const auto one = [&]<typename F>(F) {
-        const typename F::Tables tables = F::tables(n);
-        return coefficients<F::kPrime>(up, un, transform<F::kPrime>(vp, vn, n, tables), tables);
+        Residues low;  // the product's lowest coefficients, from the operands' lowest limbs
+        if (plan.wrapped != 0) {
+            const size_t n = transformLength(lowU + lowV - 1);
+            const typename F::Tables tables = F::tables(n);
+            low = coefficients<F::kPrime>(up, lowU, transform<F::kPrime>(vp, lowV, n, tables), tables);
+        }
+        const typename F::Tables tables = F::tables(plan.n);
+        Residues product = coefficients<F::kPrime>(up, un, transform<F::kPrime>(vp, vn, plan.n, tables), tables,
+                                                   length);
+        if (plan.wrapped != 0)
+            unwrap<F::kPrime>(product, low, plan.wrapped);
+        return product;
     };
-    keepFirstResidues(rp, un + vn - 1, one(F1{}));
+    keepFirstResidues(rp, length, one(F1{}));
     Residues r2 = one(F2{});
     Residues r3 = one(F3{});
-    combine(rp, un + vn - 1, r2, r3);
+    combine(rp, length, r2, r3);
 }
 
 void prepareRoots(size_t productLength) {

@@ -92,14 +92,40 @@ constexpr size_t transformLength(size_t productLength) {
     return power <= kLongestPowerOfTwo ? std::min(power, thirds) : thirds;
 }
 static_assert(transformLength(kMaxLength) <= kLongestTransform);
+// The longest transform length below `length`, 0 where there is none.
+constexpr size_t transformLengthBelow(size_t length) {
+    if (length <= 2)
+        return 0;
+    const size_t power = std::min(std::bit_floor(length - 1), kLongestPowerOfTwo);
+    const size_t thirds = length > 3 ? 3 * std::bit_floor((length - 1) / 3) : 0;
+    return std::max(power, std::min(thirds, kLongestTransform));
+}
 // Whether n is a length transforms take.
 constexpr bool isTransformLength(size_t n) {
     return n >= 2 && n <= kLongestTransform && (std::has_single_bit(n) || (n % 3 == 0 && std::has_single_bit(n / 3)));
 }
 
+// How multiply transforms a product of un by vn limbs: over n coefficients,
+// and where that is shorter than the product (un + vn - 1 = n + wrapped),
+// cyclically, its top `wrapped` coefficients added to its lowest, which a
+// product of the operands' lowest `wrapped` limbs gives apart, so that they
+// can be taken back out. A product a little past a transform length is then
+// a transform of that length and a far shorter one, instead of one of the
+// next length, up to half as long again: chosen where the two do less work
+// (kWrappedWork).
+struct ProductPlan {
+    size_t n;
+    size_t wrapped;
+};
+ProductPlan productPlan(size_t un, size_t vn);
+
 // rp[0, un + vn) = up * vp. Requires un, vn >= 1 and un + vn - 1 <= kMaxLength;
 // rp overlaps neither operand.
 void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
+// The same by a plan of one's own (for tests and measurements): a transform
+// length n at least un and vn, and wrapped = un + vn - 1 - n where n is
+// shorter than the product, else 0.
+void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, const ProductPlan& plan);
 
 // Makes the tables of roots for the transforms of a product of this many
 // coefficients, where they are kept (up to kCachedRoots entries), so that a

@@ -43,6 +43,14 @@ inline constexpr size_t kNttThresholdUnbalancedGeneric = 180;
 // product on a virtual machine).
 inline constexpr size_t kPiecesFromTransform = size_t{1} << 12;
 
+// A product whose transform length is at least kWrappedFrom may be
+// transformed cyclically over the next shorter length, its top coefficients
+// wrapped onto its lowest and taken back out by a product of the operands'
+// lowest limbs (ntt::productPlan), where the two transforms' work (n log2 n
+// and a few passes over n) is at most kWrappedWork of the longer one's.
+inline constexpr size_t kWrappedFrom = size_t{1} << 12;
+inline constexpr double kWrappedWork = 0.85;
+
 // A product by a prepared factor (ntt::PreparedFactor: a power's base, or the
 // shorter operand of a product at least kUnbalancedProduct times longer than
 // it) is cut into pieces whose transforms are the transform length for this
