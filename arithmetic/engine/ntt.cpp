@@ -178,8 +178,8 @@ void unwrap(Residues& c, const Residues& low, size_t wrapped) {
 // Memory: one prime at a time, so that at most the two transforms of the
 // prime at hand, its tables of roots and the residues mod P2 are held, 3n
 // words and the tables at the third prime, n the transform length (the
-// residues mod P1 wait in rp). A wrapped product holds its lowest
-// coefficients beside them, and makes them first.
+// residues mod P1 wait in rp). A wrapped product makes its lowest
+// coefficients after its own transforms, far shorter, have gone.
 void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     multiply(rp, up, un, vp, vn, productPlan(un, vn));
 }
@@ -190,18 +190,27 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, co
     assert(isTransformLength(plan.n) && plan.n >= std::max(un, vn) && plan.n + plan.wrapped >= length);
     assert(plan.wrapped == 0 || plan.n + plan.wrapped == length);
     const size_t lowU = std::min(un, plan.wrapped), lowV = std::min(vn, plan.wrapped);
+    const size_t lowN = plan.wrapped != 0 ? transformLength(lowU + lowV - 1) : 0;
+    if (plan.wrapped != 0 && lowN <= kCachedRoots) {
+        // The short transforms' tables, kept for later products, made before
+        // the long transforms' arrays: made after them, they would sit in the
+        // room those arrays leave and keep it from joining up (a
+        // 10,000,000-digit product's text then took new memory above it).
+        F1::tables(lowN);
+        F2::tables(lowN);
+        F3::tables(lowN);
+    }
     const auto one = [&]<typename F>(F) {
-        Residues low;  // the product's lowest coefficients, from the operands' lowest limbs
-        if (plan.wrapped != 0) {
-            const size_t n = transformLength(lowU + lowV - 1);
-            const typename F::Tables tables = F::tables(n);
-            low = coefficients<F::kPrime>(up, lowU, transform<F::kPrime>(vp, lowV, n, tables), tables);
+        Residues product = [&] {
+            const typename F::Tables tables = F::tables(plan.n);
+            return coefficients<F::kPrime>(up, un, transform<F::kPrime>(vp, vn, plan.n, tables), tables, length);
+        }();
+        if (plan.wrapped != 0) {  // the product's lowest coefficients, from the operands' lowest limbs
+            const typename F::Tables tables = F::tables(lowN);
+            unwrap<F::kPrime>(product,
+                              coefficients<F::kPrime>(up, lowU, transform<F::kPrime>(vp, lowV, lowN, tables), tables),
+                              plan.wrapped);
         }
-        const typename F::Tables tables = F::tables(plan.n);
-        Residues product = coefficients<F::kPrime>(up, un, transform<F::kPrime>(vp, vn, plan.n, tables), tables,
-                                                   length);
-        if (plan.wrapped != 0)
-            unwrap<F::kPrime>(product, low, plan.wrapped);
         return product;
     };
     keepFirstResidues(rp, length, one(F1{}));

@@ -98,6 +98,20 @@ struct Roots {
     u32 cubeRoot;       // in Montgomery form
 };
 
+// A table of roots (Field::tables): `size` residues, left as they are until
+// written.
+class RootTable {
+public:
+    explicit RootTable(size_t size) : m_data(new u32[size]), m_size(size) {}
+    u32* data() { return m_data.get(); }
+    const u32* data() const { return m_data.get(); }
+    size_t size() const { return m_size; }
+
+private:
+    std::unique_ptr<u32[]> m_data;
+    size_t m_size;
+};
+
 template <u32 P>
 struct Field {
     static_assert(P < (1u << 30), "t + m * P must fit 64 bits in reduce");
@@ -137,7 +151,7 @@ struct Field {
     // to kCachedRoots entries (small products come many at a time: a power's
     // passes, Newton's steps, the second command of a size in the window); a
     // longer one is made for one product and released with it.
-    using Table = std::shared_ptr<const Residues>;
+    using Table = std::shared_ptr<const RootTable>;
     struct Tables {
         Table powers, thirds;
         Roots view() const { return {powers->data(), thirds ? thirds->data() : nullptr, kCubeRoot}; }
@@ -151,18 +165,18 @@ struct Field {
     static Table roots(size_t n) {
         n = std::max<size_t>(n, 2);
         if (n > kCachedRoots)
-            return std::make_shared<const Residues>(makeRoots(n));
+            return makeRoots(n, false);
         thread_local Table table;
         if (!table || table->size() < n)
-            table = std::make_shared<const Residues>(makeRoots(n));
+            table = makeRoots(n, true);
         return table;
     }
     static Table thirds(size_t m) {
         if (m > kCachedRoots)
-            return std::make_shared<const Residues>(makeThirds(m));
+            return makeThirds(m, false);
         thread_local Table table;
         if (!table || table->size() != m)
-            table = std::make_shared<const Residues>(makeThirds(m));
+            table = makeThirds(m, true);
         return table;
     }
     // A primitive cube root of unity, kRoot^((P - 1) / 3), in Montgomery form
@@ -187,22 +201,23 @@ struct Field {
     }
     // The top level, h = n / 2, takes n / 2 products; a lower level h is
     // every (n / 2h)-th root of the top one.
-    static Residues makeRoots(size_t n) {
-        Residues table(n);  // all but table[0] written below
+    static Table makeRoots(size_t n, bool kept) {
+        const auto made = std::make_shared<RootTable>(n);
+        u32* table = made->data();  // all but table[0] written below
         table[0] = 0;
         const size_t top = n / 2;
-        powersOf(toMontgomery(powMod(kRoot, (P - 1) / n, P)), table.data() + top, top, n > kCachedRoots);
+        powersOf(toMontgomery(powMod(kRoot, (P - 1) / n, P)), table + top, top, !kept);
         for (size_t h = top / 2; h >= 1; h /= 2) {
             const size_t stride = top / h;
             for (size_t j = 0; j < h; ++j)
                 table[h + j] = table[top + j * stride];
         }
-        return table;
+        return made;
     }
-    static Residues makeThirds(size_t m) {
-        Residues table(m);
-        powersOf(toMontgomery(powMod(kRoot, (P - 1) / (3 * m), P)), table.data(), m, m > kCachedRoots);
-        return table;
+    static Table makeThirds(size_t m, bool kept) {
+        const auto made = std::make_shared<RootTable>(m);
+        powersOf(toMontgomery(powMod(kRoot, (P - 1) / (3 * m), P)), made->data(), m, !kept);
+        return made;
     }
 
     // What the limbs of one factor are multiplied by on the way in: 2^64
