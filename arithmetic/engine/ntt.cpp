@@ -145,9 +145,9 @@ ProductPlan productPlan(size_t un, size_t vn) {
     const size_t low = transformLength(std::min(un, wrapped) + std::min(vn, wrapped) - 1);
     // A transform's work: n log2 n butterflies and a few passes over n, one
     // more for a length 3m (its pass into thirds).
-    const auto work = [](size_t length) {
-        const double n = static_cast<double>(length);
-        return n * (std::log2(n) + (std::has_single_bit(length) ? 2 : 3));
+    const auto work = [](size_t transform) {
+        const double size = static_cast<double>(transform);
+        return size * (std::log2(size) + (std::has_single_bit(transform) ? 2 : 3));
     };
     if (work(n) + work(low) > kWrappedWork * work(whole))
         return {whole, 0};
