@@ -189,7 +189,8 @@ void BM_MultiplyPastALength(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiplyPastALength)
     ->ArgNames({"length", "past", "wrapped"})
-    ->ArgsProduct({{1 << 12, 3 << 12, 1 << 14, 3 << 16, 1 << 18, 1 << 21}, {1, 5, 10, 20, 30}, {0, 1}})
+    ->ArgsProduct(
+        {{1 << 8, 3 << 8, 1 << 10, 1 << 12, 3 << 12, 1 << 14, 3 << 16, 1 << 18, 1 << 21}, {1, 5, 10, 20, 30}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 }  // namespace
 

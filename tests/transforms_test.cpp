@@ -82,17 +82,17 @@ TEST(Transforms, EveryLengthGivesTheProductWithOneResidueAVector) {
 
 // A product a little past a transform length is transformed over that
 // length, its top coefficients wrapped onto its lowest and taken back out:
-// one coefficient past, a few, hundreds, over 2^k and over 3 * 2^k, and one
-// checked by residues whose lowest coefficients need transforms of 3 * 2^k
-// themselves. All nines (the largest coefficients, wrapped onto each other),
-// random and sparse limbs.
+// one coefficient past, a few, hundreds, over 2^k and over 3 * 2^k, the
+// shortest products by transforms among them, and one checked by residues
+// whose lowest coefficients need transforms of 3 * 2^k themselves. All nines (the largest coefficients, wrapped onto
+// each other), random and sparse limbs.
 void CheckWrappedProducts() {
     std::mt19937_64 random(20261215);
     struct Case {
         size_t un, vn;
     };
-    const Case cases[] = {{4097, 4097}, {2100, 2100},   {3000, 5200},    {4000, 5000},
-                          {6200, 6200}, {12438, 12438}, {140000, 140000}};
+    const Case cases[] = {{129, 129},   {150, 150},   {4097, 4097},   {2100, 2100},    {3000, 5200},
+                          {4000, 5000}, {6200, 6200}, {12438, 12438}, {140000, 140000}};
     for (const Case& c : cases) {
         const ntt::ProductPlan plan = ntt::productPlan(c.un, c.vn);
         ASSERT_GT(plan.wrapped, 0u) << c.un << " x " << c.vn;

@@ -48,7 +48,12 @@ inline constexpr size_t kPiecesFromTransform = size_t{1} << 12;
 // wrapped onto its lowest and taken back out by a product of the operands'
 // lowest limbs (ntt::productPlan), where the two transforms' work (n log2 n
 // and a few passes over n) is at most kWrappedWork of the longer one's.
-inline constexpr size_t kWrappedFrom = size_t{1} << 12;
+// BM_MultiplyPastALength, every family, 1 to 30% past lengths from 2^8 to
+// 2^21: the plans this takes run in 0.6 to 0.9 of the time, those it leaves
+// in 0.9 to 1.4 (a 10,000,000-digit product: 0.72 to 0.8). From 2^8 on, the
+// shortest transforms' products included: 129 x 129 limbs took 1.3 to 1.4
+// times as long as 128 x 128 in registers, now 1.0.
+inline constexpr size_t kWrappedFrom = size_t{1} << 8;
 inline constexpr double kWrappedWork = 0.85;
 
 // A product by a prepared factor (ntt::PreparedFactor: a power's base, or the
