@@ -89,18 +89,24 @@ def run(command, limit, stdin=None, env=None, out=None):
     the answer being the standard output or, given `out`, the file the program
     writes it to; OVER past the limit."""
     # The processor time of the child alone: this script waits for no other
-    # process while it runs.
+    # process while it runs. Standard output goes to a file, as FLINT's
+    # program writes its answer to one: through a pipe, a program writing
+    # twenty million digits spends its time waiting on this script's reads.
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    try:
-        done = subprocess.run(command, stdin=stdin, capture_output=True, timeout=limit, check=True, env=env)
-    except subprocess.TimeoutExpired:
-        return OVER
-    seconds = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    processor = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+    with tempfile.TemporaryFile() as stdout:
+        try:
+            done = subprocess.run(command, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, timeout=limit,
+                                  check=True, env=env)
+        except subprocess.TimeoutExpired:
+            return OVER
+        seconds = time.perf_counter() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        processor = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+        stdout.seek(0)
+        printed = stdout.read().decode()
     if out is None:
-        answer = done.stdout.decode()
+        answer = printed
     else:
         with open(out) as f:
             answer = f.read()
