@@ -18,8 +18,8 @@ config=$(mktemp -d)
 trap 'kill "${app:-}" "${bus:-}" 2>/dev/null; rm -rf "$config"' EXIT
 /usr/libexec/at-spi-bus-launcher --launch-immediately & bus=$!
 # The window is waited for before the tree is walked. A program that ends
-# first has its message shown; one refused by the display (seen once on a
-# loaded machine, with the display up for other clients) gets one more try.
+# first has its message shown; one refused by the display (seen on a loaded
+# machine, with the display up for other clients) gets two more tries.
 start() { XDG_CONFIG_HOME="$config" "$vantorel" 2>"$config/stderr" & app=$!; }
 shown() {
   for _ in $(seq 150); do
@@ -35,11 +35,17 @@ shown() {
   cat "$config/stderr" >&2
   return 1
 }
-start
-if ! shown; then
-  grep -q 'cannot connect to the display' "$config/stderr" || exit 1
+# The X server is waited for too: on a loaded machine xvfb-run has handed
+# over a display that refused its first clients for a while.
+for _ in $(seq 50); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.2
+done
+for try in 1 2 3; do
   start
-  shown || exit 1
-fi
+  shown && break
+  grep -q 'cannot connect to the display' "$config/stderr" && ((try < 3)) || exit 1
+  sleep 1
+done
 /usr/bin/python3 "$here/atspi_check.py"
 VANTOREL_TEST_PLATFORM=xcb "$tests" --gtest_brief=1

@@ -178,8 +178,9 @@ void unwrap(Residues& c, const Residues& low, size_t wrapped) {
 // Memory: one prime at a time, so that at most the two transforms of the
 // prime at hand, its tables of roots and the residues mod P2 are held, 3n
 // words and the tables at the third prime, n the transform length (the
-// residues mod P1 wait in rp). A wrapped product makes its lowest
-// coefficients after its own transforms, far shorter, have gone.
+// residues mod P1 wait in rp). A wrapped product holds n + wrapped
+// residues for the prime at hand, and makes its lowest coefficients (far
+// shorter transforms) once the prime's long transforms have gone.
 void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
     multiply(rp, up, un, vp, vn, productPlan(un, vn));
 }
@@ -193,9 +194,10 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, co
     const size_t lowN = plan.wrapped != 0 ? transformLength(lowU + lowV - 1) : 0;
     if (plan.wrapped != 0 && lowN <= kCachedRoots) {
         // The short transforms' tables, kept for later products, made before
-        // the long transforms' arrays: made after them, they would sit in the
-        // room those arrays leave and keep it from joining up (a
-        // 10,000,000-digit product's text then took new memory above it).
+        // the long transforms' arrays. Made between them, what they keep in
+        // the heap split the room those arrays leave: a 10,000,000-digit
+        // product's text then took new memory above it (88 MiB at the peak
+        // against 80, bench/memory.py).
         F1::tables(lowN);
         F2::tables(lowN);
         F3::tables(lowN);
