@@ -14,6 +14,7 @@
 #include "large_pages.h"
 #include "limbs.h"
 #include "ntt.h"
+#include "ntt_field.h"
 #include "scripted_runtime.h"
 
 namespace {
@@ -166,6 +167,19 @@ BENCHMARK(BM_MultiplyHalves)
     ->ArgNames({"limbs", "halves"})
     ->ArgsProduct({{1'112, 2'200, 9'000, 18'000, 36'000, 70'000, 140'000, 560'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+}  // namespace
+
+// A table of roots longer than those kept, made for one product (a
+// 10,000,000-digit product makes three of 2^21 entries).
+namespace {
+void BM_RootTables(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    for (auto _ : state) {
+        const auto table = vantorel::detail::ntt::F1::roots(n);
+        benchmark::DoNotOptimize(table->data());
+    }
+}
+BENCHMARK(BM_RootTables)->ArgName("entries")->Arg(1 << 19)->Arg(1 << 21)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 // A balanced product `past` percent longer than a transform length, over

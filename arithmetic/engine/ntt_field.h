@@ -183,24 +183,31 @@ struct Field {
     // (times 2^32 mod P): w^m for the w of any table of thirds.
     static constexpr u32 kCubeRoot = static_cast<u32>((u64{powMod(kRoot, (P - 1) / 3, P)} << 32) % P);
 
-    // out[j] = w^j for j < count, w in Montgomery form: four chains side by
-    // side. A table kept for later products is made without a look at the
-    // stop flag (it is small), so that the same product always looks as
-    // often.
+    // out[j] = w^j for j < count, w in Montgomery form: sixteen chains side by
+    // side (independent products the processor overlaps). A table kept for
+    // later products is made without a look at the stop flag (it is small),
+    // so that the same product always looks as often.
     static void powersOf(u32 w, u32* out, size_t count, bool stoppable) {
-        const u32 w4 = mul(mul(w, w), mul(w, w));
-        u32 chain[4] = {toMontgomery(1), w, mul(w, w), mul(mul(w, w), w)};
-        for (size_t j = 0; j < count; j += 4) {
+        constexpr size_t kChains = 16;
+        u32 chain[kChains];
+        chain[0] = toMontgomery(1);
+        for (size_t c = 1; c < kChains; ++c)
+            chain[c] = mul(chain[c - 1], w);
+        const u32 step = mul(chain[kChains - 1], w);
+        size_t j = 0;
+        for (; j + kChains <= count; j += kChains) {
             if (stoppable && j % kStopInterval == 0)
                 checkStop();
-            for (size_t c = 0; c < 4 && j + c < count; ++c) {
+            for (size_t c = 0; c < kChains; ++c) {
                 out[j + c] = chain[c];
-                chain[c] = mul(chain[c], w4);
+                chain[c] = mul(chain[c], step);
             }
         }
+        for (size_t c = 0; j + c < count; ++c)
+            out[j + c] = chain[c];
     }
     // The top level, h = n / 2, takes n / 2 products; a lower level h is
-    // every (n / 2h)-th root of the top one.
+    // every other root of the level above (w_h = w_2h^2), read in order.
     static Table makeRoots(size_t n, bool kept) {
         const auto made = std::make_shared<RootTable>(n);
         u32* table = made->data();  // all but table[0] written below
@@ -208,9 +215,8 @@ struct Field {
         const size_t top = n / 2;
         powersOf(toMontgomery(powMod(kRoot, (P - 1) / n, P)), table + top, top, !kept);
         for (size_t h = top / 2; h >= 1; h /= 2) {
-            const size_t stride = top / h;
             for (size_t j = 0; j < h; ++j)
-                table[h + j] = table[top + j * stride];
+                table[h + j] = table[2 * h + 2 * j];
         }
         return made;
     }
