@@ -46,16 +46,10 @@ if [[ "${LSAN_OPTIONS:-}" == *suppressions=* ]]; then
   export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
 fi
 
+# (The 1280 x 1024 screen is 640 x 512 at scale 2.)
+source "$(dirname "${BASH_SOURCE[0]}")/window_tests.sh"
 status=0
-for test in "$@"; do
-  XDG_CONFIG_HOME="$work/config" VANTOREL_TEST_PLATFORM=wayland "$test" --gtest_brief=1 || status=1
-done
-# At scale 2 (640 x 512): the help window, About, a message box and the
-# decimals box lie within the screen.
-XDG_CONFIG_HOME="$work/config" VANTOREL_TEST_PLATFORM=wayland QT_SCALE_FACTOR=2 "$1" --gtest_brief=1 \
-  --gtest_filter='Window.Help*:Window.About*' || status=1
-XDG_CONFIG_HOME="$work/config" VANTOREL_TEST_PLATFORM=wayland QT_SCALE_FACTOR=2 "$2" --gtest_brief=1 \
-  --gtest_filter='ClosingDuringAMessage.ARealBox*:RealBoxes.*' || status=1
+window_tests wayland "$work/config" "$@" || status=1
 [[ -n "${VANTOREL_PROGRAM:-}" ]] || exit $status
 
 fail() {

@@ -36,6 +36,12 @@ namespace {
 // The per-user settings file of the real runtime, in Qt's test location.
 QString settingsFile() { return QSettings(QStringLiteral("Vantorel"), QStringLiteral("Vantorel")).fileName(); }
 
+// The two numbers typed into the window's fields.
+void enter(frmMain& window, const QString& a, const QString& b) {
+    window.findChild<BigTextEdit*>("zahl1")->setPlainText(a);
+    window.findChild<BigTextEdit*>("zahl2")->setPlainText(b);
+}
+
 void removeSettingsFile() {
     const QString path = settingsFile();
     if (QFileInfo(path).isDir())
@@ -135,8 +141,7 @@ TEST_F(ClosingWhileRunning, EachKindOfCommand) {
         rt.answer(c.answer);
         auto window = std::make_unique<frmMain>(rt);
         window->Show();
-        window->findChild<vantorel::BigTextEdit*>("zahl1")->setPlainText(QString::fromStdString(c.a));
-        window->findChild<vantorel::BigTextEdit*>("zahl2")->setPlainText(QString::fromStdString(c.b));
+        enter(*window, QString::fromStdString(c.a), QString::fromStdString(c.b));
         QSignalSpy finished(window.get(), &frmMain::commandFinished);
         QTest::mouseClick(window->findChild<QWidget*>(c.button), Qt::LeftButton);
         window->close();
@@ -164,8 +169,7 @@ TEST(ClosingDuringAMessage, TheCommandEndsAndTheWindowCloses) {
     auto window = std::make_unique<frmMain>(rt);
     rt.window = window.get();
     window->Show();
-    window->findChild<vantorel::BigTextEdit*>("zahl1")->setPlainText("1");
-    window->findChild<vantorel::BigTextEdit*>("zahl2")->setPlainText("x");
+    enter(*window, "1", "x");
     QSignalSpy finished(window.get(), &frmMain::commandFinished);
     QTest::mouseClick(window->findChild<QWidget*>("division"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(10'000));
@@ -245,8 +249,7 @@ TEST(ClosingDuringAMessage, ARealBoxKeepsTheWindowUntilItIsAnswered) {
         }
     });
     user.start();
-    window.findChild<vantorel::BigTextEdit*>("zahl1")->setPlainText("1");
-    window.findChild<vantorel::BigTextEdit*>("zahl2")->setPlainText("x");
+    enter(window, "1", "x");
     QSignalSpy finished(&window, &frmMain::commandFinished);
     QTest::mouseClick(window.findChild<QWidget*>("division"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(20'000));
@@ -283,8 +286,7 @@ TEST(RealBoxes, TheDecimalsBoxLiesWithinTheScreen) {
         box->reject();
     });
     user.start();
-    window.findChild<vantorel::BigTextEdit*>("zahl1")->setPlainText("1");
-    window.findChild<vantorel::BigTextEdit*>("zahl2")->setPlainText("3");
+    enter(window, "1", "3");
     QSignalSpy finished(&window, &frmMain::commandFinished);
     QTest::mouseClick(window.findChild<QWidget*>("division"), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(20'000));

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "big_text_edit.h"
+#include "desktop.h"
 #include "frm_main.h"
 #include "scripted_runtime.h"
 
@@ -23,7 +24,7 @@ namespace vantorel {
 using runtime::ScriptedRuntime;
 
 // Wayland tells no window where it is: a window's position reads 0, 0 there.
-inline bool positionsKnown() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+inline bool positionsKnown() { return !onWayland(); }
 
 class Window : public ::testing::Test {
 protected:

@@ -23,16 +23,10 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "FAILED: openbox did not start" >&2; exit 1; }
+# (The 1280 x 1024 screen is 640 x 512 at scale 2.)
+source "$(dirname "${BASH_SOURCE[0]}")/window_tests.sh"
 status=0
-for test in "$@"; do
-  XDG_CONFIG_HOME="$config" VANTOREL_TEST_PLATFORM=xcb "$test" --gtest_brief=1 || status=1
-done
-# 1280 x 1024 at scale 2: the help window, About, a message box and the
-# decimals box lie within the screen.
-XDG_CONFIG_HOME="$config" VANTOREL_TEST_PLATFORM=xcb QT_SCALE_FACTOR=2 "$1" --gtest_brief=1 \
-  --gtest_filter='Window.Help*:Window.About*' || status=1
-XDG_CONFIG_HOME="$config" VANTOREL_TEST_PLATFORM=xcb QT_SCALE_FACTOR=2 "$2" --gtest_brief=1 \
-  --gtest_filter='ClosingDuringAMessage.ARealBox*:RealBoxes.*' || status=1
+window_tests xcb "$config" "$@" || status=1
 
 [[ -n "${VANTOREL_PROGRAM:-}" ]] || exit $status
 # Under another file name, as a copy or a link would have it.

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "announcer.h"
+#include "desktop.h"
 #include "engine.h"
 #include "large_pages.h"
 #include "picture_button.h"
@@ -186,7 +187,7 @@ void frmMain::applyPlacement(const QMargins& frame) {
         // frame margins the window is told of, and a compositor that centres
         // the window centres it without them: room is kept for a title bar
         // and border above and below.
-        if (frame.isNull() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (frame.isNull() && onWayland()) {
             const int unseen = caption + 4;
             area.adjust(0, std::min(unseen, area.height() / 4), 0, -std::min(unseen, area.height() / 4));
         }
@@ -224,8 +225,7 @@ void frmMain::watchFrame() {
     const qint64 elapsed = m_sinceShown.elapsed();
     // Offscreen windows have no frames; a Wayland compositor's frame is its
     // own and the window is never told of it.
-    const bool noFrames = QGuiApplication::platformName() == QLatin1String("offscreen") ||
-                          QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool noFrames = QGuiApplication::platformName() == QLatin1String("offscreen") || onWayland();
     if (!m_frameApplied) {
         const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         if (!frame.isNull() && !isMaximized() && !isMinimized() && !isFullScreen()) {
@@ -292,9 +292,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
         const QRect outer = outerGeometry();
         const int values[] = {outer.x(), outer.y(), outer.width(), outer.height()};
         // Wayland tells no window where it is: the stored position stays.
-        const bool positionKnown = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
         const bool changed[] = {outer.topLeft() != m_placedOuter.topLeft(), outer.size() != m_placedOuter.size()};
-        const bool known[] = {positionKnown, true};
+        const bool known[] = {!onWayland(), true};
         for (size_t k = 0; k < std::size(placement::kKeys); ++k) {
             if (known[k / 2] && (m_instance == 0 || changed[k / 2]))
                 m_rt.saveSetting(placement::kApp, placement::kSection, placement::kKeys[k].name,

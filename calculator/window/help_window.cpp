@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+#include "desktop.h"
+
 namespace vantorel {
 
 namespace {
@@ -54,8 +56,7 @@ void placeHelp(HelpWindow* help, QWidget* window) {
     if (frame.isNull()) {
         const int border = 4;
         const int title = help->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border;
-        const bool centred = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-        frame = QMargins(border, title, border, centred ? title : border);
+        frame = QMargins(border, title, border, onWayland() ? title : border);
     }
     const QSize room = available.size().shrunkBy(frame);
     const QSize size = help->size().boundedTo(room).expandedTo(help->minimumSizeHint().boundedTo(room));
