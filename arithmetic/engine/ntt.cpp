@@ -141,8 +141,8 @@ ProductPlan productPlan(size_t un, size_t vn) {
     const size_t n = transformLengthBelow(length);
     if (whole < kWrappedFrom || n < std::max(un, vn))
         return {whole, 0};
-    const size_t wrapped = length - n;
-    const size_t low = transformLength(std::min(un, wrapped) + std::min(vn, wrapped) - 1);
+    const size_t wrapped = length - n;  // below both lengths, as n is at least either
+    const size_t low = transformLength(2 * wrapped - 1);
     // A transform's work: n log2 n butterflies and a few passes over n, one
     // more for a length 3m (its pass into thirds).
     const auto work = [](size_t transform) {
@@ -158,18 +158,17 @@ namespace {
 
 // The cyclic product c of length n (its coefficients from n on added to
 // those n lower) put right by the product's lowest `wrapped` coefficients,
-// `low` (zero past its end): coefficient n + k is c[k] - low[k], and
-// coefficient k is low[k].
+// `low`: coefficient n + k is c[k] - low[k], and coefficient k is low[k].
 template <u32 P>
 void unwrap(Residues& c, const Residues& low, size_t wrapped) {
+    assert(low.size() >= wrapped);
     const size_t n = c.size();
     c.resize(n + wrapped);  // within the capacity reserved; written below
     for (size_t k = 0; k < wrapped; ++k) {
         if (k % kStopInterval == 0)
             checkStop();
-        const u32 lowest = k < low.size() ? low[k] : 0;
-        c[n + k] = Field<P>::sub(c[k], lowest);
-        c[k] = lowest;
+        c[n + k] = Field<P>::sub(c[k], low[k]);
+        c[k] = low[k];
     }
 }
 
@@ -190,8 +189,9 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, co
     const size_t length = un + vn - 1;
     assert(isTransformLength(plan.n) && plan.n >= std::max(un, vn) && plan.n + plan.wrapped >= length);
     assert(plan.wrapped == 0 || plan.n + plan.wrapped == length);
-    const size_t lowU = std::min(un, plan.wrapped), lowV = std::min(vn, plan.wrapped);
-    const size_t lowN = plan.wrapped != 0 ? transformLength(lowU + lowV - 1) : 0;
+    // The operands' lowest `wrapped` limbs (fewer than either has) give the
+    // product's lowest coefficients.
+    const size_t lowN = plan.wrapped != 0 ? transformLength(2 * plan.wrapped - 1) : 0;
     if (plan.wrapped != 0 && lowN <= kCachedRoots) {
         // The short transforms' tables, kept for later products, made before
         // the long transforms' arrays. Made between them, what they keep in
@@ -210,7 +210,8 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, co
         if (plan.wrapped != 0) {  // the product's lowest coefficients, from the operands' lowest limbs
             const typename F::Tables tables = F::tables(lowN);
             unwrap<F::kPrime>(product,
-                              coefficients<F::kPrime>(up, lowU, transform<F::kPrime>(vp, lowV, lowN, tables), tables),
+                              coefficients<F::kPrime>(up, plan.wrapped,
+                                                      transform<F::kPrime>(vp, plan.wrapped, lowN, tables), tables),
                               plan.wrapped);
         }
         return product;
