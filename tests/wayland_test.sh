@@ -56,8 +56,9 @@ fail() {
   echo "FAILED: $*" >&2
   status=1
 }
-# The app_id and inner size of the program's first window, from sway's tree.
-window_of() {
+# The program's windows (its main window first, then its boxes), one a line:
+# the id, app_id and inner size of each, from sway's tree.
+views_of() {
   swaymsg -r -t get_tree | python3 -c '
 import json, sys
 def walk(node):
@@ -65,10 +66,22 @@ def walk(node):
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         yield from walk(child)
 views = sorted((n for n in walk(json.load(sys.stdin)) if n.get("pid") == int(sys.argv[1])), key=lambda n: n["id"])
-if views:
-    v = views[0]
+for v in views:
     print(v["id"], v.get("app_id"), "%dx%d" % (v["window_rect"]["width"], v["window_rect"]["height"]))
 ' "$1"
+}
+window_of() { views_of "$1" | head -n 1; }
+# Waits until the program shows $1 windows: a box comes when the command's
+# work is done, which on a loaded machine may be after the next keys were
+# sent, and those keys would then go to the window under it.
+await_windows() {
+  local shown
+  for _ in $(seq 300); do
+    shown=$(views_of "$app" | wc -l)
+    ((shown == $1)) && return 0
+    sleep 0.1
+  done
+  fail "$2: $shown windows, not $1"
 }
 # Keys as a keyboard sends them: wtype's keyboard comes with it, so the
 # window is given a moment to take it first, and to read the last key.
@@ -85,9 +98,21 @@ start() {
   [[ -n "$window" ]] || { fail "no window: $(cat "$work/stderr")"; exit 1; }
   sleep 1
 }
+# Closes the program's window as the desktop does; the program ends within
+# half a minute, or is killed and the test fails.
 stop() {
   swaymsg "[con_id=${window%% *}]" kill >/dev/null
-  wait "$app" || fail "the program ended with status $?"
+  for _ in $(seq 300); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app" 2>/dev/null; then
+    fail "the program is still there after its window was closed: $(views_of "$app" | tr '\n' ' ')"
+    kill -9 "$app"
+    wait "$app" || true
+  else
+    wait "$app" || fail "the program ended with status $?"
+  fi
 }
 
 ln -s "$VANTOREL_PROGRAM" "$work/my-calculator"
@@ -112,7 +137,9 @@ keys -k Tab -M ctrl a -m ctrl -M ctrl v -m ctrl -k Tab -M ctrl a -m ctrl 9999
 keys -k Tab -k Tab -k Tab -k Tab -k Tab -k Tab -k space
 sleep 1
 keys -k Escape
+await_windows 2 'no box after Esc'
 keys -k Return  # "Operation canceled by the user"
+await_windows 1 'the box stays after Return'
 keys -k Tab -M ctrl a -m ctrl -M ctrl c -m ctrl
 reached=$(clipboard | wc -c)
 if ((reached <= 10000 || reached >= 99990000)); then
@@ -135,7 +162,7 @@ done
 swaymsg output HEADLESS-1 scale 2 >/dev/null
 start
 keys -k F1
-sleep 1
+await_windows 2 'no help window after F1'
 outside=$(swaymsg -r -t get_tree | python3 -c '
 import json, sys
 def walk(node):
