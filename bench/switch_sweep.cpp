@@ -109,10 +109,27 @@ int main() {
     std::snprintf(at, sizeof at, "%zu / 100,000", quotientDigits);
     row("long division to Newton's (quotient)", below, quotient(quotientDigits - 9, 100'000), at,
         quotient(quotientDigits, 100'000));
-    row("a one-limb base past the lazy limbs", "749,999,999^3000", power("749999999", 3'000), "750,000,001^3000",
+    row("a one-limb base past 750,000,000", "749,999,999^3000", power("749999999", 3'000), "750,000,001^3000",
         power("750000001", 3'000));
     row("the largest one-limb base", "749,999,999^3000", power("749999999", 3'000), "999,999,999^3000",
         power("999999999", 3'000));
+    // Lazy limbs are tightened more often as the base grows past 767,000,000:
+    // the largest step between bases 10,000,000 apart up to 999,999,999.
+    double steepest = 0, before = 0;
+    std::string from, to, previous;
+    for (int step = 0; step <= 25; ++step) {
+        const std::string base = std::to_string(std::min(749'999'999 + 10'000'000 * step, 999'999'999));
+        const double time = leastOfFive(power(base.c_str(), 3'000));
+        if (step > 0 && time / before > steepest) {
+            steepest = time / before;
+            from = previous;
+            to = base;
+        }
+        before = time;
+        previous = base;
+    }
+    std::printf("| one-limb bases 750,000,000 to 999,999,999 (steepest step) | %s^3000 | %s^3000 | %.2f |\n",
+                from.c_str(), to.c_str(), steepest);
     const size_t pieces = detail::kPiecesFromTransform / 2;
     std::snprintf(below, sizeof below, "%zu x %zu limbs", pieces - 1, pieces - 1);
     std::snprintf(at, sizeof at, "%zu x %zu", pieces, pieces);

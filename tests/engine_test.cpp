@@ -133,9 +133,10 @@ TEST(LanesAvx2, SmallLanesSplitExactly) {
 }
 #endif
 
-// Lazy limbs against 128-bit arithmetic, from limbs at the top of their range
-// (the bound that keeps them lazy) and from normalised ones, with the largest
-// factor they take; settled, they are the normalised product.
+// Lazy limbs against 128-bit arithmetic, from limbs at the top of the range a
+// pass by f allows (all of 2^32, or tightened limbs for the largest factors)
+// and from normalised ones; each limb out is within lazyLimbAfter's bound,
+// and settled they are the normalised product.
 TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
     std::mt19937_64 random(32);
     using Kernel = Limb (*)(Limb*, const Limb*, size_t, Limb);
@@ -149,14 +150,16 @@ TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
         kernels.emplace_back("avx2", mulByLimbLazyAvx2);
 #endif
     for (const size_t n : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{17}, size_t{1000}}) {
-        for (const Limb f : {Limb{1}, Limb{7}, Limb{123456789}, Limb{500'000'000}, Limb{500'000'001}, kLazyFactorMax}) {
+        for (const Limb f : {Limb{1}, Limb{7}, Limb{123456789}, Limb{500'000'000}, Limb{500'000'001}, Limb{750'000'000},
+                             Limb{800'000'000}, kBase - 1}) {
+            const std::uint64_t most = lazyLimbAfter(0xFFFF'FFFF, f) <= 0xFFFF'FFFF ? 0xFFFF'FFFF : kTightLazyMax;
             // Limbs at the top of their range, normalised ones, and small ones
             // between zeros (quotients of 0 below remainders of 0).
             for (const int shape : {0, 1, 2}) {
                 const bool full = shape == 1;
                 std::vector<Limb> u(n);
                 for (size_t i = 0; i < n; ++i)
-                    u[i] = full         ? ~Limb{0} - static_cast<Limb>(random() % 3)
+                    u[i] = full         ? static_cast<Limb>(most - random() % 3)
                            : shape == 0 ? static_cast<Limb>(random() % kBase)
                            : i % 2      ? 0
                                         : static_cast<Limb>(random() % 1000);
@@ -164,6 +167,8 @@ TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
                     std::vector<Limb> lazy = u;
                     const Limb top = kernel(lazy.data(), lazy.data(), n, f);
                     lazy.push_back(top);
+                    ASSERT_LE(*std::max_element(lazy.begin(), lazy.end()), lazyLimbAfter(full ? most : kBase - 1, f))
+                        << name << " n=" << n << " f=" << f << " shape " << shape;
                     // Both sides as sum limb[i] 10^(9i), compared limb by limb once settled.
                     std::vector<Limb> expected = u;
                     expected.push_back(0);
@@ -186,13 +191,50 @@ TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
     }
 }
 
+// Tightening keeps the value of limbs anywhere below 2^32 and leaves each at
+// most kTightLazyMax.
+TEST(TightenLazy, KeepsTheValueAndLeavesRoomForAPass) {
+    std::mt19937_64 random(9);
+    using Kernel = Limb (*)(Limb*, size_t);
+    std::vector<std::pair<const char*, Kernel>> kernels = {{"portable", tightenLazyPortable}};
+#if defined(__x86_64__)
+    if (hasAvx512())
+        kernels.emplace_back("avx512", tightenLazyAvx512);
+    if (hasAvx512Ifma())
+        kernels.emplace_back("avx512 ifma", tightenLazyIfma);
+    if (hasAvx2())
+        kernels.emplace_back("avx2", tightenLazyAvx2);
+#endif
+    for (const size_t n : {size_t{1}, size_t{2}, size_t{17}, size_t{1000}}) {
+        // Anywhere below 2^32, at its top, and just past multiples of 10^9
+        // (where an estimate of the multiple one short shows).
+        for (const int shape : {0, 1, 2}) {
+            std::vector<Limb> u(n);
+            for (Limb& limb : u)
+                limb = shape == 0   ? static_cast<Limb>(random())
+                       : shape == 1 ? ~Limb{0} - static_cast<Limb>(random() % 3)
+                                    : static_cast<Limb>(random() % 5 * kBase + random() % 3);
+            std::vector<Limb> settled = u;
+            settleLazy(settled);
+            for (const auto& [name, kernel] : kernels) {
+                std::vector<Limb> tight = u;
+                tight.push_back(kernel(tight.data(), n));
+                EXPECT_LE(*std::max_element(tight.begin(), tight.end()), kTightLazyMax)
+                    << name << " n=" << n << " shape " << shape;
+                settleLazy(tight);
+                EXPECT_EQ(tight, settled) << name << " n=" << n << " shape " << shape;
+            }
+        }
+    }
+}
+
 // Wide lazy limbs (base 10^18, each below 2^64) through three passes, from
 // limbs at the top of 2^64, normalised ones and sparse small ones, against
 // the value carried in 128-bit arithmetic on nine-digit limbs.
 TEST(MulByWideLazy, KeepsTheValueThroughPasses) {
     std::mt19937_64 random(18);
     for (const size_t n : {size_t{1}, size_t{2}, size_t{9}, size_t{500}}) {
-        for (const Limb f : {Limb{1}, Limb{7}, Limb{123456789}, kLazyFactorMax, kBase - 1}) {
+        for (const Limb f : {Limb{1}, Limb{7}, Limb{123456789}, Limb{750'000'000}, kBase - 1}) {
             for (const int shape : {0, 1, 2}) {
                 std::vector<WideLimb> wide(n);
                 for (size_t i = 0; i < n; ++i)

@@ -232,8 +232,8 @@ TEST(Differential, AcrossEverySwitchPoint) {
 
     // Powers: the base's limbs, and passes enough to take the running value
     // well past kUnbalancedProduct times the base.
-    std::vector<std::string> bases = {"749999999",  "750000000", "750000001",  "999999999", "7.5", ".75",
-                                      "75000000.0", "123456789", "1000000000", "1",         "2"};
+    std::vector<std::string> bases = {"749999999", "750000000",  "750000001", "800000001",  "999999999", "7.5",
+                                      ".75",       "75000000.0", "123456789", "1000000000", "1",         "2"};
     for (const int limbs : {around(static_cast<int>(kRowBlock), 1), around(static_cast<int>(kShortOperandLimbs), 1),
                             around(ntt, 1), around(ntt, 1) + random.below(ntt / 2)})
         bases.push_back(operand(9 * limbs));

@@ -9,12 +9,9 @@ namespace vantorel::detail {
 
 namespace {
 
-// Above kLazyFactorMax the lazy kernels do not serve. There the AVX2 family
-// has no vector product by one limb, and wide lazy limbs take 0.26 of its
-// time (pow 999999999 9999, as with the generic family); the AVX-512 product
-// by one limb is a little faster than wide lazy limbs (0.94 of their time).
 // The generic family has no vector kernel for lazy limbs: wide lazy limbs
-// for every base.
+// (three scalar multiplies for eighteen digits) serve its powers by a
+// one-limb base.
 Kernels choose() {
 #if defined(__x86_64__)
     if (kernelFamily() == KernelFamily::Avx512) {
@@ -24,8 +21,8 @@ Kernels choose() {
             .addRows = addRowsAvx512,
             .mulShort = mulShortAvx512,
             .mulByLimbLazy = hasAvx512Ifma() ? mulByLimbLazyIfma : mulByLimbLazyAvx512,
-            .lazyFactors = OneLimbPower::Lazy,
-            .largerFactors = OneLimbPower::Plain,
+            .tightenLazy = hasAvx512Ifma() ? tightenLazyIfma : tightenLazyAvx512,
+            .oneLimbPower = OneLimbPower::Lazy,
             .nttThreshold = kNttThresholdAvx512,
             .nttThresholdUnbalanced = kNttThresholdAvx512,
             .transforms = &transforms,
@@ -38,8 +35,8 @@ Kernels choose() {
             .addRows = addRowsAvx2,
             .mulShort = mulShortAvx2,
             .mulByLimbLazy = mulByLimbLazyAvx2,
-            .lazyFactors = OneLimbPower::Lazy,
-            .largerFactors = OneLimbPower::WideLazy,
+            .tightenLazy = tightenLazyAvx2,
+            .oneLimbPower = OneLimbPower::Lazy,
             .nttThreshold = kNttThresholdAvx2,
             .nttThresholdUnbalanced = kNttThresholdAvx2,
             .transforms = &transforms,
@@ -56,8 +53,8 @@ Kernels choose() {
         .addRows = addRowsPlain,
         .mulShort = nullptr,
         .mulByLimbLazy = mulByLimbLazyPortable,
-        .lazyFactors = OneLimbPower::WideLazy,
-        .largerFactors = OneLimbPower::WideLazy,
+        .tightenLazy = tightenLazyPortable,
+        .oneLimbPower = OneLimbPower::WideLazy,
         .nttThreshold = kNttThresholdGeneric,
         .nttThresholdUnbalanced = kNttThresholdUnbalancedGeneric,
         .transforms = &transforms,

@@ -25,9 +25,10 @@ struct Kernels {
     void (*mulShort)(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn);
     // A pass of lazy limbs, mulByLimbLazy's contract.
     Limb (*mulByLimbLazy)(Limb* rp, const Limb* up, size_t n, Limb f);
-    // How a power keeps its running value by a one-limb base up to
-    // kLazyFactorMax, and above it (oneLimbPower).
-    OneLimbPower lazyFactors, largerFactors;
+    // Lazy limbs tightened, tightenLazy's contract.
+    Limb (*tightenLazy)(Limb* limbs, size_t n);
+    // How a power keeps its running value by a one-limb base (oneLimbPower).
+    OneLimbPower oneLimbPower;
     // The shorter operand's length from which products go to the
     // transforms, and against an operand at least kUnbalancedProduct times
     // longer (nttThreshold, nttThresholdUnbalanced).

@@ -15,8 +15,8 @@ namespace vantorel::detail {
 using Wide = std::uint64_t;
 
 // Lazy limbs: each up[i] * f splits into h * 10^9 + l, and l + the h of the
-// limb below is a limb again (the bound beside kLazyFactorMax, limbs.h). No
-// carry runs from limb to limb.
+// limb below is a limb again while lazyLimbAfter says so (limbs.h). No carry
+// runs from limb to limb.
 //
 // mulByLimbLazyFrom does limbs [from, n), given the high part of limb from - 1.
 static Limb mulByLimbLazyFrom(Limb* rp, const Limb* up, size_t from, size_t n, Limb f, Limb high) {
@@ -30,7 +30,7 @@ static Limb mulByLimbLazyFrom(Limb* rp, const Limb* up, size_t from, size_t n, L
 }
 
 Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
-    assert(f <= kLazyFactorMax && inPlaceOrApart(rp, up, n));
+    assert(f < kBase && inPlaceOrApart(rp, up, n));
     return mulByLimbLazyFrom(rp, up, 0, n, f, 0);
 }
 
@@ -67,15 +67,15 @@ Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f) {
     return mulByLimbLazyFrom(rp, up, i, n, f, high);
 }
 
-// The estimate in doubles as in mulByLimbAvx512. Here t < 2^32 * 0.75 *
-// 10^9 < 3.23 * 10^18 < 2^62, and the estimate is off by less than 7 * 10^-7:
-// t's conversion by at most 256 (2.6 * 10^-7 after the scaling), the
-// constant 10^-9 by a relative 6.3 * 10^-17 (2.1 * 10^-7), the rounding of
-// the result below 2^32 by 2^-22 (2.4 * 10^-7). That is below the bias of
-// 10^-6, so the truncation is the quotient or one less, never one more.
-static_assert(Wide{0xFFFF'FFFF} * kLazyFactorMax < (Wide{1} << 62), "t < 2^62 for the estimate in doubles");
+// The estimate in doubles as in mulByLimbAvx512. Here t < 2^32 * 10^9 <
+// 4.3 * 10^18 < 2^62, and the estimate is off by less than 8 * 10^-7: t's
+// conversion by at most 256 (2.6 * 10^-7 after the scaling), the constant
+// 10^-9 by a relative 6.3 * 10^-17 (2.7 * 10^-7), the rounding of the result
+// below 2^32 by 2^-22 (2.4 * 10^-7). That is below the bias of 10^-6, so the
+// truncation is the quotient or one less, never one more.
+static_assert(Wide{0xFFFF'FFFF} * (kBase - 1) < (Wide{1} << 62), "t < 2^62 for the estimate in doubles");
 [[gnu::target("avx512f,avx512dq")]] Limb mulByLimbLazyAvx512(Limb* rp, const Limb* up, size_t n, Limb f) {
-    assert(f <= kLazyFactorMax && inPlaceOrApart(rp, up, n));
+    assert(f < kBase && inPlaceOrApart(rp, up, n));
     const __m512i factor = _mm512_set1_epi64(f);
     __m512i previousHigh = _mm512_setzero_si512();  // lane 7: the high part of the limb below the block
     size_t i = 0;
@@ -94,7 +94,7 @@ static_assert(Wide{0xFFFF'FFFF} * kLazyFactorMax < (Wide{1} << 62), "t < 2^62 fo
 // (the power 123456789^9999 takes a sixth less time than with the doubles,
 // as a whole process, medians of 20).
 [[gnu::target("avx512f,avx512dq,avx512ifma")]] Limb mulByLimbLazyIfma(Limb* rp, const Limb* up, size_t n, Limb f) {
-    assert(f <= kLazyFactorMax && inPlaceOrApart(rp, up, n));
+    assert(f < kBase && inPlaceOrApart(rp, up, n));
     const __m512i factor = _mm512_set1_epi64(f);
     const __m512i scaled = _mm512_set1_epi64(static_cast<long long>((static_cast<unsigned __int128>(f) << 52) / kBase));
     const __m512i zero = _mm512_setzero_si512();
@@ -126,18 +126,13 @@ static_assert(Wide{0xFFFF'FFFF} * kLazyFactorMax < (Wide{1} << 62), "t < 2^62 fo
 // read of it.
 //
 // Any split t = q 10^9 + r with r >= 0 keeps the value. For f up to
-// kLazyUncorrectedMax the estimate's own split is kept as it is: r < 2 * 10^9
-// and q <= (2^32 - 1) f / 10^9 < 2.15 * 10^9, so r + the q of the limb below
-// stays under 2^32 and the limbs stay lazy; larger factors take the corrected
-// split (r < 10^9).
+// kLazyUncorrectedMax the estimate's own split is kept as it is (r < 2 *
+// 10^9, lazyLimbAfter's bound); larger factors take the corrected split
+// (r < 10^9).
 //
 // Each step returns its four limbs before the high parts are added and its
 // high parts rotated one lane up, [q3, q0, q1, q2]: lane 0 of the limbs above
 // takes q3 from there.
-constexpr Limb kLazyUncorrectedMax = 500'000'000;
-static_assert((2 * Wide{kBase} - 1) + (Wide{0xFFFF'FFFF} * kLazyUncorrectedMax) / kBase <= 0xFFFF'FFFF,
-              "an uncorrected remainder plus the high part of the limb below stays a lazy limb");
-
 template <bool Corrected>
 [[gnu::target("avx2,fma")]] static inline __m256i lazyLanesAvx2(const Limb* up, __m256i factor, __m256d g, __m256d c,
                                                                 __m256i& rotatedHigh) {
@@ -185,13 +180,24 @@ template <bool Corrected>
 }
 
 Limb mulByLimbLazyAvx2(Limb* rp, const Limb* up, size_t n, Limb f) {
-    assert(f <= kLazyFactorMax && inPlaceOrApart(rp, up, n));
+    assert(f < kBase && inPlaceOrApart(rp, up, n));
     return f <= kLazyUncorrectedMax ? mulByLimbLazyAvx2Split<false>(rp, up, n, f)
                                     : mulByLimbLazyAvx2Split<true>(rp, up, n, f);
 }
 #endif  // __x86_64__
 
 Limb mulByLimbLazy(Limb* rp, const Limb* up, size_t n, Limb f) { return kernels().mulByLimbLazy(rp, up, n, f); }
+
+// Tightening is a pass by 1 with the split corrected (l < 10^9): each
+// limb's multiple of 10^9, at most 4, goes to the limb above.
+Limb tightenLazyPortable(Limb* limbs, size_t n) { return mulByLimbLazyFrom(limbs, limbs, 0, n, 1, 0); }
+#if defined(__x86_64__)
+Limb tightenLazyAvx512(Limb* limbs, size_t n) { return mulByLimbLazyAvx512(limbs, limbs, n, 1); }
+Limb tightenLazyIfma(Limb* limbs, size_t n) { return mulByLimbLazyIfma(limbs, limbs, n, 1); }
+Limb tightenLazyAvx2(Limb* limbs, size_t n) { return mulByLimbLazyAvx2Split<true>(limbs, limbs, n, 1); }
+#endif
+
+Limb tightenLazy(Limb* limbs, size_t n) { return kernels().tightenLazy(limbs, n); }
 
 void settleLazy(std::vector<Limb>& limbs) {
     Wide carry = 0;
@@ -212,7 +218,7 @@ void settleLazy(std::vector<Limb>& limbs) {
 // (below 2^64 * 10^9 / 10^18 < 1.9 * 10^10) stays under 2^64: no carry runs
 // from limb to limb, and no correction is needed. Three multiplies for
 // eighteen digits where the narrow lazy limbs take three for nine.
-OneLimbPower oneLimbPower(Limb f) { return f <= kLazyFactorMax ? kernels().lazyFactors : kernels().largerFactors; }
+OneLimbPower oneLimbPower() { return kernels().oneLimbPower; }
 
 WideLimb mulByWideLazy(WideLimb* rp, const WideLimb* up, size_t n, Limb f) {
     assert(f < kBase && inPlaceOrApart(rp, up, n));

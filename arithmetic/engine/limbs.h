@@ -127,22 +127,44 @@ Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-
 // Lazy limbs: a power by a one-limb base keeps its running value as limbs
 // that may reach 2^32 - 1 (the value is still sum limb[i] 10^(9i)), so that
 // multiplying passes no carry from limb to limb. rp[0, n) gets up[0, n) * f
-// in lazy limbs, f <= kLazyFactorMax, and the part worth 10^(9n) is returned;
-// up's limbs may be lazy, rp may equal up. settleLazy makes lazy limbs
-// normalised ones.
+// in lazy limbs, any f < 10^9, and the part worth 10^(9n) is returned; up's
+// limbs may be lazy, rp may equal up. settleLazy makes lazy limbs normalised
+// ones.
 //
-// The bound: up[i] * f <= (2^32 - 1) * 750,000,000 splits into h * 10^9 + l
-// with h <= 3,221,225,471, so l + the h of the limb below is at most
-// 999,999,999 + 3,221,225,471 = 4,221,225,470 < 2^32: a lazy limb again.
-inline constexpr Limb kLazyFactorMax = 750'000'000;
-static_assert((std::uint64_t{0xFFFF'FFFF} * kLazyFactorMax) / kBase + (kBase - 1) <= 0xFFFF'FFFF,
-              "a lazy limb times kLazyFactorMax, split by 10^9, gives lazy limbs again");
+// Each limb up[i] * f splits into h * 10^9 + l, and the limb out is l + the
+// h of the limb below: with limbs in at most m, at most lazyLimbAfter(m, f).
+// l is below 10^9, or below 2 * 10^9 for f up to kLazyUncorrectedMax, where
+// a kernel may keep its estimate's split (q - 1, l + 10^9). A pass may run
+// while that stays a limb. For f up to 750,000,000 it always does:
+// 999,999,999 + (2^32 - 1) * 750,000,000 / 10^9 = 4,221,225,470 < 2^32, and
+// up to 500,000,000 with the wider l (2,147,483,647 + 1,999,999,999). Above,
+// tightenLazy first moves each limb's multiple of 10^9 (at most 4) to the
+// limb above (a pass by 1, its split corrected), which leaves every limb at
+// most kTightLazyMax and room for a pass by any factor (and two more before
+// the next tightening by 999,999,999).
+inline constexpr Limb kLazyUncorrectedMax = 500'000'000;
+inline constexpr std::uint64_t kTightLazyMax = kBase - 1 + 4;
+constexpr std::uint64_t lazyLimbAfter(std::uint64_t m, Limb f) {
+    const std::uint64_t low = f <= kLazyUncorrectedMax ? 2 * std::uint64_t{kBase} - 1 : kBase - 1;
+    return low + m * f / kBase;
+}
+static_assert(lazyLimbAfter(0xFFFF'FFFF, 750'000'000) <= 0xFFFF'FFFF &&
+                  lazyLimbAfter(0xFFFF'FFFF, kLazyUncorrectedMax) <= 0xFFFF'FFFF,
+              "lazy limbs by a factor up to 750,000,000 stay lazy limbs without tightening");
+static_assert(lazyLimbAfter(kTightLazyMax, kBase - 1) <= 0xFFFF'FFFF, "tightened limbs take a pass by any factor");
 Limb mulByLimbLazy(Limb* rp, const Limb* up, size_t n, Limb f);
 Limb mulByLimbLazyPortable(Limb* rp, const Limb* up, size_t n, Limb f);
 #if defined(__x86_64__)
 Limb mulByLimbLazyAvx512(Limb* rp, const Limb* up, size_t n, Limb f);  // needs AVX-512F and DQ
 Limb mulByLimbLazyIfma(Limb* rp, const Limb* up, size_t n, Limb f);    // and AVX-512 IFMA
 Limb mulByLimbLazyAvx2(Limb* rp, const Limb* up, size_t n, Limb f);    // needs AVX2 and FMA
+#endif
+Limb tightenLazy(Limb* limbs, size_t n);
+Limb tightenLazyPortable(Limb* limbs, size_t n);
+#if defined(__x86_64__)
+Limb tightenLazyAvx512(Limb* limbs, size_t n);  // needs AVX-512F and DQ
+Limb tightenLazyIfma(Limb* limbs, size_t n);    // and AVX-512 IFMA
+Limb tightenLazyAvx2(Limb* limbs, size_t n);    // needs AVX2 and FMA
 #endif
 void settleLazy(std::vector<Limb>& limbs);
 
@@ -155,11 +177,10 @@ void settleLazy(std::vector<Limb>& limbs);
 using WideLimb = std::uint64_t;
 inline constexpr WideLimb kWideBase = WideLimb{kBase} * kBase;
 
-// How a power by a one-limb base f keeps its running value on this
-// processor: in lazy limbs, in wide lazy limbs, or in plain limbs multiplied
-// by f (mulByLimb) each pass.
-enum class OneLimbPower { Lazy, WideLazy, Plain };
-OneLimbPower oneLimbPower(Limb f);
+// How a power by a one-limb base keeps its running value on this processor:
+// in lazy limbs or in wide lazy limbs.
+enum class OneLimbPower { Lazy, WideLazy };
+OneLimbPower oneLimbPower();
 WideLimb mulByWideLazy(WideLimb* rp, const WideLimb* up, size_t n, Limb f);
 std::vector<Limb> settleWideLazy(std::span<const WideLimb> wide);
 

@@ -1,9 +1,9 @@
 // The running value of a power S^(k + 1), kept between passes in the form
 // that serves its base:
 // - a one-limb base in lazy limbs (limbs.h), multiplied in place without a
-//   carry passing from limb to limb: up to kLazyFactorMax in the family's
-//   kernels for them, any other (and any at all where the family has none)
-//   in wide lazy limbs, unless the family's product by one limb is faster
+//   carry passing from limb to limb, the largest a limb may be followed from
+//   pass to pass so that they are tightened where the next pass needs it;
+//   in wide lazy limbs where the family has no kernel for lazy limbs
 //   (oneLimbPower);
 // - a base as long as the transforms' threshold (against a far longer
 //   operand) with its transforms prepared once (ntt::PreparedFactor), used
@@ -27,6 +27,7 @@ struct PowerValue::State {
     std::vector<Limb> next;
     std::vector<detail::WideLimb> wideValue;  // S^(passes + 1) in wide lazy limbs instead, where they serve
     std::unique_ptr<detail::ntt::PreparedFactor> prepared;  // the base's transforms, for a long base
+    std::uint64_t lazyMax = 0;                              // the largest a lazy limb of value may be
     bool lazy = false;
     bool wide = false;
 };
@@ -36,9 +37,9 @@ PowerValue::PowerValue(std::string_view base) : m_state(std::make_unique<State>(
     s.base = detail::toLimbs(base);
     assert(!s.base.empty());
     if (s.base.size() == 1) {
-        const detail::OneLimbPower form = detail::oneLimbPower(s.base[0]);
-        s.wide = form == detail::OneLimbPower::WideLazy;
-        s.lazy = form == detail::OneLimbPower::Lazy;
+        s.wide = detail::oneLimbPower() == detail::OneLimbPower::WideLazy;
+        s.lazy = !s.wide;
+        s.lazyMax = s.base[0];
     }
     if (s.wide)
         s.wideValue.assign(1, s.base[0]);
@@ -64,13 +65,21 @@ void PowerValue::multiplyOnce() {
     }
     if (s.lazy) {
         detail::checkStop();
-        // In place: room for the new top limb first, so that nothing after
-        // the product can fail.
-        if (s.value.size() == s.value.capacity())
-            s.value.reserve(2 * s.value.size());
-        const Limb top = detail::mulByLimbLazy(s.value.data(), s.value.data(), s.value.size(), s.base[0]);
+        // In place: room for the new top limbs first (the tightening's and
+        // the product's), so that nothing after the product can fail.
+        if (s.value.size() + 1 >= s.value.capacity())
+            s.value.reserve(2 * s.value.size() + 2);
+        const Limb f = s.base[0];
+        if (detail::lazyLimbAfter(s.lazyMax, f) > 0xFFFF'FFFF) {
+            const Limb top = detail::tightenLazy(s.value.data(), s.value.size());
+            if (top)
+                s.value.push_back(top);
+            s.lazyMax = detail::kTightLazyMax;
+        }
+        const Limb top = detail::mulByLimbLazy(s.value.data(), s.value.data(), s.value.size(), f);
         if (top)
             s.value.push_back(top);
+        s.lazyMax = detail::lazyLimbAfter(s.lazyMax, f);
         return;
     }
     const size_t length = s.value.size() + s.base.size();
