@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "cpu.h"
 #include "engine.h"
 #include "engine_support.h"
 #include "limbs.h"
 #include "ntt.h"
+#include "ntt_field.h"
 
 namespace vantorel::detail {
 namespace {
@@ -117,6 +119,63 @@ TEST(Transforms, WrappedProductsAreTakenBackOut) { CheckWrappedProducts(); }
 TEST(Transforms, WrappedProductsAreTakenBackOutWithOneResidueAVector) {
     const ntt::ScalarPassesForTesting scalar;
     CheckWrappedProducts();
+}
+
+// The carrying into limbs of every family this processor runs, against the
+// coefficients x_k = a + P1 y2 + P1 P2 y3 summed in 128-bit arithmetic: from
+// random residues, and from coefficients whose limbs reach 10^9 only with
+// the 1 carried from below (x = 10^9, then nines: a limb left unsettled)
+// at every lane of a step and in the tail.
+TEST(Transforms, CarryingSettlesEveryLimb) {
+    using ntt::u32;
+    std::vector<std::pair<const char*, ntt::TransformFamily>> families = {{"scalar", ntt::scalarFamily()}};
+#if defined(__x86_64__) || defined(__aarch64__)
+    families.emplace_back("128-bit", ntt::vector128Family());
+#endif
+#if defined(__x86_64__)
+    if (hasAvx2())
+        families.emplace_back("avx2", ntt::avx2Family());
+    if (hasAvx512())
+        families.emplace_back("avx512", ntt::avx512Family());
+#endif
+    std::mt19937_64 random(7);
+    const auto check = [&](const std::vector<unsigned __int128>& x, const char* what) {
+        const size_t count = x.size();
+        std::vector<u32> r1(count), y2(count), y3(count);
+        for (size_t k = 0; k < count; ++k) {
+            y3[k] = static_cast<u32>(x[k] / ntt::kP1P2);
+            y2[k] = static_cast<u32>(x[k] % ntt::kP1P2 / ntt::kP1);
+            r1[k] = static_cast<u32>(x[k] % ntt::kP1);
+        }
+        std::vector<Limb> expected(count + 1);
+        unsigned __int128 carry = 0;
+        for (size_t k = 0; k < count; ++k) {
+            carry += x[k];
+            expected[k] = static_cast<Limb>(carry % kBase);
+            carry /= kBase;
+        }
+        ASSERT_LT(carry, kBase);
+        expected[count] = static_cast<Limb>(carry);
+        for (const auto& [name, family] : families) {
+            std::vector<Limb> limbs(count + 1);
+            family.carry(limbs.data(), r1.data(), y2.data(), y3.data(), count);
+            ASSERT_EQ(limbs, expected) << name << ", " << what << ", " << count << " coefficients";
+        }
+    };
+    for (const size_t count : {1, 3, 4, 5, 8, 13, 1000}) {
+        std::vector<unsigned __int128> x(count);
+        for (auto& coefficient : x)
+            coefficient = static_cast<unsigned __int128>(random() % ntt::kP3) * ntt::kP1P2 + random() % ntt::kP1P2;
+        x.back() %= ntt::kP1P2;  // the sum fits count + 1 limbs
+        check(x, "random");
+    }
+    for (size_t k = 0; k + 3 <= 16; ++k) {
+        std::vector<unsigned __int128> x(16, 0);
+        x[k] = kBase;
+        for (size_t nine = k + 1; nine < std::min<size_t>(k + 4, 16); ++nine)
+            x[nine] = kBase - 1;
+        check(x, ("10^9 then nines from " + std::to_string(k)).c_str());
+    }
 }
 
 // (10^(9n) - 1)^2 = 10^(18n) - 2 * 10^(9n) + 1: the largest coefficients a

@@ -82,6 +82,35 @@ static_assert(kM * kD - (std::uint64_t{1} << 52) < (std::uint64_t{1} << 23), "y 
     return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(lanes, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
 }
 
+// Four 64-bit lanes, the wide lanes of the carrying into limbs (ntt_passes.h
+// says what each does): the AVX2 family's and the AVX-512 family's.
+struct Avx2Wide {
+    using V = __m256i;
+    static constexpr size_t kCount = 4;
+    [[gnu::target("avx2,fma")]] static V widen(const std::uint32_t* at) {
+        return _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    }
+    [[gnu::target("avx2,fma")]] static V splat(std::uint64_t x) {
+        return _mm256_set1_epi64x(static_cast<long long>(x));
+    }
+    [[gnu::target("avx2,fma")]] static V add(V a, V b) { return _mm256_add_epi64(a, b); }
+    [[gnu::target("avx2,fma")]] static V sub(V a, V b) { return _mm256_sub_epi64(a, b); }
+    [[gnu::target("avx2,fma")]] static V mul(V a, V b) { return _mm256_mul_epu32(a, b); }
+    [[gnu::target("avx2,fma")]] static V masked(V v, V mask) { return _mm256_and_si256(v, mask); }
+    [[gnu::target("avx2,fma")]] static V either(V a, V b) { return _mm256_or_si256(a, b); }
+    [[gnu::target("avx2,fma")]] static V above(V v, V m) { return _mm256_cmpgt_epi64(v, m); }
+    [[gnu::target("avx2,fma")]] static V rotate(V v) { return _mm256_permute4x64_epi64(v, _MM_SHUFFLE(2, 1, 0, 3)); }
+    [[gnu::target("avx2,fma")]] static V lowFrom(V v, V below) { return _mm256_blend_epi32(v, below, 0x03); }
+    [[gnu::target("avx2,fma")]] static void split(V x, V& q, V& r) { splitColumnLanes(x, q, r); }
+    [[gnu::target("avx2,fma")]] static void store(Limb* at, V v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), packLanes(v));
+    }
+    [[gnu::target("avx2,fma")]] static bool any(V v) { return !_mm256_testz_si256(v, v); }
+    [[gnu::target("avx2,fma")]] static std::uint64_t first(V v) {
+        return static_cast<std::uint64_t>(_mm256_extract_epi64(v, 0));
+    }
+};
+
 }  // namespace vantorel::detail
 
 #endif  // __x86_64__

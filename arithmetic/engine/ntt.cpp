@@ -114,27 +114,6 @@ void keepFirstResidues(Limb* rp, size_t coefficients, const Residues& r1) {
 
 }  // namespace
 
-u64 carryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t from, size_t count, u64 carry) {
-    for (size_t k = from; k < count; ++k) {
-        if (k % (kStopInterval / 4) == 0)
-            checkStop();
-        // x = a + P1 y2 + P1 P2 y3, P1 P2 = high 10^9 + low: a + P1 y2 + y3 low
-        // here and the y3 high of the coefficient below in the carry, at most
-        // kColumnMax (ntt_field.h) with the carry's own quotient.
-        const u64 sum = r1[k] + u64{kP1} * y2[k] + u64{y3[k]} * kP1P2Low + carry;
-        rp[k] = static_cast<Limb>(sum % kBase);
-        carry = sum / kBase + u64{y3[k]} * kP1P2High;
-    }
-    return carry;
-}
-
-void carryAllDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t count) {
-    const u64 carry = carryDigits(rp, r1, y2, y3, 0, count, 0);
-    // What is left is the top limb: the product fits its count + 1 limbs.
-    assert(carry < kBase);
-    rp[count] = static_cast<Limb>(carry);
-}
-
 ProductPlan productPlan(size_t un, size_t vn) {
     const size_t length = un + vn - 1;
     const size_t whole = transformLength(length);

@@ -6,7 +6,9 @@
 
 #include <array>
 
-#define LANES_TARGET [[gnu::target("avx512f")]]
+#include "lanes_avx2.h"
+
+#define LANES_TARGET [[gnu::target("avx512f,fma")]]
 #include "ntt_passes.h"
 
 namespace vantorel::detail::ntt {
@@ -79,8 +81,8 @@ struct Avx512Lanes {
 
 }  // namespace
 
-// The carrying is AVX2's: it runs on four 64-bit lanes.
-TransformFamily avx512Family() { return familyOf<Avx512Lanes>(avx2CarryDigits); }
+// The carrying is AVX2's, on four 64-bit lanes.
+TransformFamily avx512Family() { return familyOf<Avx512Lanes, Avx2Wide>(); }
 
 }  // namespace vantorel::detail::ntt
 

@@ -268,8 +268,8 @@ constexpr u64 kP1P2Low = kP1P2 % kBase;  // P1 * P2 = high * 10^9 + low
 constexpr u64 kP1P2High = kP1P2 / kBase;
 // The carrying splits x = a + P1 y2 + P1 P2 y3 as (a + P1 y2 + y3 low) + y3
 // high 10^9. The first part with the y3 high of the coefficient below,
-// at most kColumnMax (4.7 * 10^16), is what a step carries (ntt.cpp,
-// ntt_avx2.cpp): its quotient by 10^9 plus a limb stays below 2 * 10^9.
+// at most kColumnMax (4.7 * 10^16), is what a step carries (carryLanes,
+// ntt_passes.h): its quotient by 10^9 plus a limb stays below 2 * 10^9.
 constexpr u64 kColumnMax = kP1P2 - 1 + (u64{kP3} - 1) * (kP1P2Low + kP1P2High);
 static_assert(kColumnMax / kBase + kBase - 1 < 2 * u64{kBase} && kColumnMax < (u64{1} << 62),
               "a limb and what the step below carries stay below 2 * 10^9");
@@ -324,17 +324,6 @@ TransformFamily vector128Family();
 #if defined(__x86_64__)
 TransformFamily avx2Family();    // needs AVX2
 TransformFamily avx512Family();  // needs AVX-512F
-#endif
-
-// rp[from, count) = the limbs of coefficients [from, count) given `carry`,
-// what the coefficients below pass up; returns what passes up from the last.
-// One at a time.
-u64 carryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t from, size_t count, u64 carry);
-// rp[0, count] from all of them, one at a time.
-void carryAllDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t count);
-#if defined(__x86_64__)
-// Four at a time (ntt_avx2.cpp; needs AVX2).
-void avx2CarryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t count);
 #endif
 
 }  // namespace vantorel::detail::ntt

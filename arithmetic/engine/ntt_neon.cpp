@@ -60,7 +60,7 @@ struct NeonLanes {
 
 }  // namespace
 
-TransformFamily vector128Family() { return familyOf<NeonLanes>(carryAllDigits); }
+TransformFamily vector128Family() { return familyOf<NeonLanes>(); }
 
 }  // namespace vantorel::detail::ntt
 

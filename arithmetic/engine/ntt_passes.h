@@ -3,7 +3,8 @@
 // file (ntt_scalar.cpp, ntt_sse2.cpp, ntt_neon.cpp, ntt_avx2.cpp,
 // ntt_avx512.cpp) defines LANES_TARGET, the attribute its functions are
 // compiled with (empty for the processor's baseline), then includes this file
-// once and gives familyOf<ItsLanes>(). A family's lanes are:
+// once and gives familyOf<ItsLanes, ItsWideLanes>() (wide lanes below). A
+// family's lanes are:
 //
 //   V, kCount              a vector of kCount residues (a power of two)
 //   kRadix                 2 or 4: the rows a pass takes, 4 where the
@@ -417,11 +418,112 @@ LANES_TARGET void garner(const u32* r1, u32* r2, u32* r3, size_t count) {
         garner<ScalarLanes>(r1 + k, r2 + k, r3 + k, count - k);
 }
 
-// The family's table over these lanes; `carry`, the carrying into limbs, is
-// written for 64-bit lanes apart (carryDigits, avx2CarryDigits).
-template <typename L>
-TransformFamily familyOf(CarryDigits carry) {
-    return {{Passes<L, kP1>::table(), Passes<L, kP2>::table(), Passes<L, kP3>::table()}, garner<L>, carry};
+// The carrying into limbs runs on a family's wide lanes, kCount 64-bit
+// lanes (a power of two):
+//
+//   V, kCount              kCount lanes
+//   widen(p)               kCount residues from memory, one a lane
+//   splat(x)               x in every lane
+//   add, sub, mul          lane by lane (mul: of the lanes' low 32 bits)
+//   masked(v, mask)        v where mask is all ones, else 0
+//   either(a, b)           bitwise or
+//   above(v, m)            all ones where v > m, else 0 (v, m < 2^63)
+//   rotate(v)              lanes one up, the top lane to lane 0
+//   lowFrom(v, below)      v with lane 0 from below's lane 0
+//   split(x, q, r)         x <= kColumnMax = q 10^9 + r, r < 10^9
+//   store(at, v)           the lanes' low 32 bits as kCount limbs
+//   any(v), first(v)       whether a lane is not 0; lane 0
+//
+// One lane: the families' fallback, and their tail.
+struct ScalarWide {
+    using V = u64;
+    static constexpr size_t kCount = 1;
+    LANES_TARGET static V widen(const u32* at) { return *at; }
+    LANES_TARGET static V splat(u64 x) { return x; }
+    LANES_TARGET static V add(V a, V b) { return a + b; }
+    LANES_TARGET static V sub(V a, V b) { return a - b; }
+    LANES_TARGET static V mul(V a, V b) { return (a & 0xFFFF'FFFF) * (b & 0xFFFF'FFFF); }
+    LANES_TARGET static V masked(V v, V mask) { return v & mask; }
+    LANES_TARGET static V either(V a, V b) { return a | b; }
+    LANES_TARGET static V above(V v, V m) { return v > m ? ~V{0} : 0; }
+    LANES_TARGET static V rotate(V v) { return v; }
+    LANES_TARGET static V lowFrom(V, V below) { return below; }
+    LANES_TARGET static void split(V x, V& q, V& r) {
+        q = x / kBase;
+        r = x % kBase;
+    }
+    LANES_TARGET static void store(Limb* at, V v) { *at = static_cast<Limb>(v); }
+    LANES_TARGET static bool any(V v) { return v != 0; }
+    LANES_TARGET static u64 first(V v) { return v; }
+};
+
+// What the coefficients below pass up to the next: the y3 high of the one
+// below, its quotient by 10^9, all ones where it carried 1, and whether a
+// limb was left at 10^9.
+struct CarriedUp {
+    u64 high = 0, quotient = 0, one = 0;
+    bool unsettled = false;
+};
+
+// Coefficients [0, count), kCount a step: x_k = a + P1 y2 + y3 low + (y3
+// high of the coefficient below), P1 P2 = high 10^9 + low, at most
+// kColumnMax, splits on its own into Q 10^9 + R; the limb is R + the Q below
+// (under 2 * 10^9), less 10^9 where it reaches that, plus the 1 taken so from
+// the limb below. What is worth 10^9 more comes from the lane below by one
+// rotation (lane 0 from the step below), so no lane waits for another. A
+// limb that still reaches 10^9 (it was 999999999 before the 1: rare) is
+// left for the end.
+template <typename W>
+LANES_TARGET void carryLanes(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t count, CarriedUp& up) {
+    using V = typename W::V;
+    const V p1 = W::splat(kP1), low = W::splat(kP1P2Low), high = W::splat(kP1P2High);
+    const V base = W::splat(kBase), top = W::splat(kBase - 1);
+    V highBelow = W::splat(up.high), quotientBelow = W::splat(up.quotient), oneBelow = W::splat(up.one);
+    V unsettled = W::splat(0);
+    size_t k = 0;
+    for (; k + W::kCount <= count; k += W::kCount) {
+        if (k % kStopInterval == 0)
+            checkStop();
+        const V z3 = W::widen(y3 + k);
+        const V h = W::rotate(W::mul(z3, high));
+        const V x = W::add(W::add(W::widen(r1 + k), W::mul(W::widen(y2 + k), p1)),
+                           W::add(W::mul(z3, low), W::lowFrom(h, highBelow)));
+        highBelow = h;
+        V q, r;
+        W::split(x, q, r);
+        q = W::rotate(q);
+        V limb = W::add(r, W::lowFrom(q, quotientBelow));
+        quotientBelow = q;
+        const V over = W::above(limb, top);
+        const V one = W::rotate(over);
+        limb = W::sub(W::sub(limb, W::masked(base, over)), W::lowFrom(one, oneBelow));
+        oneBelow = one;
+        unsettled = W::either(unsettled, W::above(limb, top));
+        W::store(rp + k, limb);
+    }
+    up = {W::first(highBelow), W::first(quotientBelow), W::first(oneBelow), up.unsettled || W::any(unsettled)};
+    if constexpr (W::kCount > 1)
+        carryLanes<ScalarWide>(rp + k, r1 + k, y2 + k, y3 + k, count - k, up);
+}
+
+// CarryDigits over wide lanes W.
+template <typename W>
+LANES_TARGET void carryDigits(Limb* rp, const u32* r1, const u32* y2, const u32* y3, size_t count) {
+    CarriedUp up;
+    carryLanes<W>(rp, r1, y2, y3, count, up);
+    // The sum fits count + 1 limbs, and a limb left at 10^9 only adds to the
+    // top.
+    const u64 carry = up.high + up.quotient + (up.one & 1);
+    assert(carry < kBase);
+    rp[count] = static_cast<Limb>(carry);
+    if (up.unsettled) [[unlikely]]
+        settle(rp, count + 1);
+}
+
+// The family's table over its lanes L and wide lanes W.
+template <typename L, typename W = ScalarWide>
+TransformFamily familyOf() {
+    return {{Passes<L, kP1>::table(), Passes<L, kP2>::table(), Passes<L, kP3>::table()}, garner<L>, carryDigits<W>};
 }
 
 }  // namespace

@@ -6,6 +6,6 @@
 
 namespace vantorel::detail::ntt {
 
-TransformFamily scalarFamily() { return familyOf<ScalarLanes>(carryAllDigits); }
+TransformFamily scalarFamily() { return familyOf<ScalarLanes>(); }
 
 }  // namespace vantorel::detail::ntt

@@ -59,7 +59,7 @@ struct Sse2Lanes {
 
 }  // namespace
 
-TransformFamily vector128Family() { return familyOf<Sse2Lanes>(carryAllDigits); }
+TransformFamily vector128Family() { return familyOf<Sse2Lanes>(); }
 
 }  // namespace vantorel::detail::ntt
 
