@@ -18,7 +18,7 @@ struct Kernels {
     // rp[0, n) = up[0, n) * f, mulByLimb's contract (limbs.h).
     Limb (*mulByLimb)(Limb* rp, const Limb* up, size_t n, Limb f);
     // out[j + t] += up[j] * v[t] for j < un, t < rows <= 8: the column
-    // array's rows (mul_kernels.cpp).
+    // array's rows (kernel_support.h).
     void (*addRows)(std::uint64_t* out, const Limb* up, size_t un, const Limb* v, size_t rows);
     // A product by an operand of at most kShortOperandLimbs limbs summed in
     // registers, or null where the column array serves.
@@ -39,7 +39,8 @@ struct Kernels {
 
 const Kernels& kernels();
 
-// The column array's rows compiled for each family (mul_kernels.cpp).
+// The column array's rows compiled for each family (mul_kernels.cpp,
+// kernels_avx512.cpp, kernels_avx2.cpp).
 void addRowsPlain(std::uint64_t* out, const Limb* up, size_t un, const Limb* v, size_t rows);
 #if defined(__x86_64__)
 void addRowsAvx512(std::uint64_t* out, const Limb* up, size_t un, const Limb* v, size_t rows);

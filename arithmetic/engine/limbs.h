@@ -8,9 +8,11 @@
 // Legend for the kernels: rp result, up/vp operands, un/vn their lengths.
 //
 // Where each lives: conversions.cpp (text and limbs), mul_kernels.cpp (by one
-// limb, the column array), lazy_kernels.cpp (lazy limbs), short_kernels.cpp
-// (by a short operand in registers), div_kernels.cpp (by one limb, Knuth's
-// long division), product.cpp (which method multiplies, above ntt.h's
+// limb, the column array), lazy_kernels.cpp (lazy limbs), the AVX-512 and
+// AVX2 families' own kernels in kernels_avx512.cpp and kernels_avx2.cpp
+// (among them the products by a short operand in registers; what they share
+// with the portable ones is kernel_support.h), div_kernels.cpp (by one limb,
+// Knuth's long division), product.cpp (which method multiplies, above ntt.h's
 // transforms), newton.cpp (long divisors), primitives.cpp (adding,
 // subtracting and comparing whole arrays, for every routine above the
 // kernels); the sizes that choose are tuning.h, the processor's features

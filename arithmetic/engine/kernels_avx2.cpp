@@ -1,165 +1,34 @@
-// Internal to the arithmetic: long multiplication by a short operand (up to
-// kShortOperandLimbs limbs, a power's base most of all) with the columns of
-// the product summed in registers, written out for AVX-512 and for AVX2.
-// mul_kernels.cpp has the other multiplication kernels and chooses.
-//
-// Column j of up * vp sums up[j - i] * vp[i] over the rows i; kRowBlock rows
-// fit one 64-bit lane, which is then split into q * 10^9 + r. A block of
-// columns is worth sum_k (R_k + Q_k 10^9) 10^(9k): lane k adds the Q of lane
-// k - 1, that sum (below 2 * 10^10 a block of rows) is split again, its high
-// parts (below 20 a block of rows) are passed up the same way, and what is
-// left is one carry of 0 or 1 from the lane below. With AVX-512 a lane that
-// was 10^9 - 1 before that carry holds 10^9; with AVX2, which leaves that
-// last carry out, a lane may hold up to 10^9 + 274. One plain pass settles
-// such lanes at the end (rare).
-//
-// With AVX-512 the quotient of a split is estimated in doubles as x / 10^9 -
-// 10^-5 (AVX2 has its own estimates, lanes_avx2.h): the
-// conversion, the constant and the rounding are off by less than 6 * 10^-6
-// in all for x < 2^64 (quotients below 1.9 * 10^10), so its truncation is q
-// or q - 1 (0 where q is 0), and one step corrects it. The remainder of the
-// estimate is below 2^32, so the low 32 bits of the estimate's multiple of
-// 10^9 give it.
-#include <algorithm>
-#include <array>
-#include <cassert>
-#include <utility>
-#include <vector>
-
-#include "limbs.h"
-#include "stop.h"
-
+// Internal to the engine: the AVX2 family's own kernels, put in its table by
+// kernels.cpp: the column array's rows, the product by a short operand with
+// its columns summed in registers, and lazy limbs with their tightening
+// (limbs.h has each one's contract; the product by one limb is the portable
+// one). Its transforms are ntt_avx2.cpp; the splits by 10^9 in 64-bit lanes
+// both use are lanes_avx2.h.
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <array>
+#include <cassert>
+#include <utility>
+
+#include "kernel_support.h"
 #include "lanes_avx2.h"
+#include "limbs.h"
+#include "stop.h"
 
 namespace vantorel::detail {
 
-namespace {
-
-// up with vn - 1 zeros below it and zeros above, up to `size` limbs, so that
-// every row of every block of columns reads inside it.
-const Limb* padded(const Limb* up, size_t un, size_t vn, size_t size) {
-    thread_local std::vector<Limb> buffer;
-    if (buffer.size() < size)
-        buffer.resize(size);
-    const size_t pad = vn - 1;
-    std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(pad), 0);
-    std::copy(up, up + un, buffer.begin() + static_cast<std::ptrdiff_t>(pad));
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(pad + un),
-              buffer.begin() + static_cast<std::ptrdiff_t>(size), 0);
-    return buffer.data() + pad;
+[[gnu::target("avx2")]] void addRowsAvx2(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
+    addRowsBody(out, up, un, v, rows);
 }
 
-using ShortKernel = void (*)(Limb*, const Limb*, size_t, const Limb*, size_t);
-
-}  // namespace
-
-// (GCC 12 warns, in both kernels up to the matching pop, of the intrinsics'
+// (GCC 12 warns, up to the matching pop, of the intrinsics'
 // own undefined pass-through operands and of the factors' registers, filled
 // for the vn rows only, not seeing that no other is read.)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// AVX-512: eight lanes.
-[[gnu::target("avx512f,avx512dq")]] static inline void splitLanes(__m512i x, __m512i& q, __m512i& r) {
-    const __m512i base = _mm512_set1_epi64(kBase);
-    q = _mm512_cvttpd_epi64(_mm512_fmsub_pd(_mm512_cvtepu64_pd(x), _mm512_set1_pd(1e-9), _mm512_set1_pd(1e-5)));
-    r = _mm512_and_si512(_mm512_sub_epi64(x, _mm512_mul_epu32(q, base)), _mm512_set1_epi64(0xffffffff));
-    const __mmask8 over = _mm512_cmpge_epu64_mask(r, base);
-    r = _mm512_mask_sub_epi64(r, over, r, base);
-    q = _mm512_mask_add_epi64(q, over, q, _mm512_set1_epi64(1));
-}
-
-// Eight limbs from `limbs` times a factor in each lane.
-[[gnu::target("avx512f,avx512dq")]] static inline __m512i rowProduct(const Limb* limbs, __m512i factor) {
-    return _mm512_mul_epu32(_mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(limbs))), factor);
-}
-
-// Eight columns a block. Rows is vn where it is at most kRowBlock (the rows'
-// loop unrolled, the factors in registers), else 0.
-template <size_t Rows>
-[[gnu::target("avx512f,avx512dq")]] static void mulShortRowsAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp,
-                                                                   size_t vn) {
-    // The factors' registers hold Rows rows, or kShortOperandLimbs where the
-    // rows' loop is not unrolled.
-    assert(un >= 1 && (Rows > 0 ? vn == Rows : vn > kRowBlock && vn <= kShortOperandLimbs));
-    const size_t length = un + vn;
-    const size_t blocks = (length + 7) / 8;
-    const Limb* column0 = padded(up, un, vn, vn - 1 + 8 * blocks + 8);
-    __m512i factors[Rows > 0 ? Rows : kShortOperandLimbs];
-    for (size_t i = 0; i < vn; ++i)
-        factors[i] = _mm512_set1_epi64(vp[i]);
-
-    const __m512i base = _mm512_set1_epi64(kBase);
-    const __m512i one = _mm512_set1_epi64(1);
-    const __m512i zero = _mm512_setzero_si512();
-    __m512i previousQ = zero;  // lane 7: of the column below the block
-    __m512i previousX = zero;
-    __mmask8 previousCarry = 0;  // bit 7: the carry out of the column below the block
-    __m512i highest = zero;
-    const size_t stopBlocks = std::max<size_t>(1, kStopInterval / (8 * vn));
-    size_t untilStop = 0;  // a count down, not a division a block
-    for (size_t b = 0; b < blocks; ++b) {
-        if (untilStop-- == 0) {
-            checkStop();
-            untilStop = stopBlocks - 1;
-        }
-        const Limb* column = column0 + 8 * b;
-        __m512i sumQ = zero;
-        __m512i sumR = zero;
-        if constexpr (Rows > 0) {
-            __m512i sum = zero;
-#pragma GCC unroll 16
-            for (size_t i = 0; i < Rows; ++i)
-                sum = _mm512_add_epi64(sum, rowProduct(column - i, factors[i]));
-            splitLanes(sum, sumQ, sumR);
-        } else {
-            for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
-                const size_t end = std::min(vn, i0 + kRowBlock);
-                __m512i sum = zero;
-                for (size_t i = i0; i < end; ++i)
-                    sum = _mm512_add_epi64(sum, rowProduct(column - i, factors[i]));
-                __m512i q, r;
-                splitLanes(sum, q, r);
-                sumQ = _mm512_add_epi64(sumQ, q);
-                sumR = _mm512_add_epi64(sumR, r);
-            }
-        }
-        __m512i high, low;
-        splitLanes(_mm512_add_epi64(sumR, _mm512_alignr_epi64(sumQ, previousQ, 7)), high, low);
-        __m512i limb = _mm512_add_epi64(low, _mm512_alignr_epi64(high, previousX, 7));
-        const __mmask8 carry = _mm512_cmpge_epu64_mask(limb, base);
-        limb = _mm512_mask_sub_epi64(limb, carry, limb, base);
-        const __mmask8 carryIn = static_cast<__mmask8>((carry << 1) | (previousCarry >> 7));
-        limb = _mm512_mask_add_epi64(limb, carryIn, limb, one);
-        highest = _mm512_max_epu64(highest, limb);
-        const size_t left = length - 8 * b;
-        const __mmask8 keep = left >= 8 ? __mmask8{0xff} : static_cast<__mmask8>((1u << left) - 1);
-        _mm512_mask_cvtepi64_storeu_epi32(rp + 8 * b, keep, limb);
-        previousQ = sumQ;
-        previousX = high;
-        previousCarry = carry;
-    }
-    if (_mm512_cmpeq_epu64_mask(highest, base))
-        settle(rp, length);
-}
-
-// The kernel for each count of rows up to kRowBlock, unrolled for it (0:
-// the one for any count above).
-template <size_t... R>
-constexpr std::array<ShortKernel, sizeof...(R)> rowKernelsAvx512(std::index_sequence<R...>) {
-    return {mulShortRowsAvx512<R>...};
-}
-
-void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn) {
-    assert(un >= 1 && vn >= 1 && vn <= kShortOperandLimbs && productApart(rp, up, un, vp, vn));
-    static constexpr auto unrolled = rowKernelsAvx512(std::make_index_sequence<kRowBlock + 1>());
-    unrolled[vn <= kRowBlock ? vn : 0](rp, up, un, vp, vn);
-}
-
 // AVX2: four lanes (the splits by 10^9 in lanes_avx2.h).
 [[gnu::target("avx2,fma")]] static inline __m256i rowProduct(const std::uint64_t* lanes, __m256i factor) {
     return _mm256_mul_epu32(_mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)), factor);
@@ -354,6 +223,81 @@ void mulShortAvx2(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn
     static constexpr auto unrolled = rowKernelsAvx2(std::make_index_sequence<kRowBlock + 1>());
     unrolled[vn <= kRowBlock ? vn : 0](rp, up, un, vp, vn);
 }
+
+// AVX2: four limbs a step, two steps side by side. The quotient by 10^9 is
+// estimated with g = G / 2^53, G the odd one of floor(f 2^53 / 10^9) and the
+// number below it, so that u f / 10^9 - 2^-20 < u g <= u f / 10^9 for every
+// limb u < 2^32. The limb goes in as the double 2^52 + u (its bits are those
+// of u beside 2^52's), and one multiply-add with C = 1.5 * 2^52 - 2^52 g - 1/2
+// = 1.5 * 2^52 - (G + 1) / 2 (a whole number, exact) gives u g - 1/2 +
+// 1.5 * 2^52 rounded to a whole number, where every double is one: 1.5 * 2^52
+// + q', q' the quotient q or q - 1, and never below 0 (from -1/2 up to 0 it
+// rounds to 0, a tie to the even one). The low 32 bits of that double are q'
+// itself, which is all the products by 10^9 and the final limbs (low halves)
+// read of it.
+//
+// Any split t = q 10^9 + r with r >= 0 keeps the value. For f up to
+// kLazyUncorrectedMax the estimate's own split is kept as it is (r < 2 *
+// 10^9, lazyLimbAfter's bound); larger factors take the corrected split
+// (r < 10^9).
+//
+// Each step returns its four limbs before the high parts are added and its
+// high parts rotated one lane up, [q3, q0, q1, q2]: lane 0 of the limbs above
+// takes q3 from there.
+template <bool Corrected>
+[[gnu::target("avx2,fma")]] static inline __m256i lazyLanesAvx2(const Limb* up, __m256i factor, __m256d g, __m256d c,
+                                                                __m256i& rotatedHigh) {
+    const __m256i magic = _mm256_set1_epi64x(0x4330000000000000);  // the bits of 2^52
+    const __m256i base = _mm256_set1_epi64x(kBase);
+    const __m256i u = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(up)));
+    __m256i q = _mm256_castpd_si256(_mm256_fmadd_pd(_mm256_castsi256_pd(_mm256_or_si256(u, magic)), g, c));
+    __m256i r = _mm256_sub_epi64(_mm256_mul_epu32(u, factor), _mm256_mul_epu32(q, base));
+    if constexpr (Corrected) {
+        const __m256i over = _mm256_cmpgt_epi64(r, _mm256_set1_epi64x(kBase - 1));  // all ones where r >= 10^9
+        r = _mm256_sub_epi64(r, _mm256_and_si256(over, base));
+        q = _mm256_sub_epi64(q, over);
+    }
+    rotatedHigh = _mm256_permute4x64_epi64(q, _MM_SHUFFLE(2, 1, 0, 3));
+    return r;
+}
+
+template <bool Corrected>
+[[gnu::target("avx2,fma")]] static Limb mulByLimbLazyAvx2Split(Limb* rp, const Limb* up, size_t n, Limb f) {
+    const __m256i factor = _mm256_set1_epi64x(f);
+    std::uint64_t scaled = static_cast<std::uint64_t>((static_cast<unsigned __int128>(f) << 53) / kBase);  // G
+    if (scaled % 2 == 0 && scaled > 0)
+        --scaled;  // (0 for f = 0: C is then 1.5 * 2^52 and q' 0)
+    const __m256d g = _mm256_set1_pd(static_cast<double>(scaled) * 0x1p-53);
+    const __m256d c = _mm256_set1_pd(static_cast<double>(3 * (std::uint64_t{1} << 51) - (scaled + 1) / 2));
+    __m256i below = _mm256_setzero_si256();  // lane 0: the high part of the limb below the block
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i lowHigh, highHigh;
+        __m256i low = lazyLanesAvx2<Corrected>(up + i, factor, g, c, lowHigh);
+        __m256i high = lazyLanesAvx2<Corrected>(up + i + 4, factor, g, c, highHigh);
+        low = _mm256_add_epi64(low, _mm256_blend_epi32(lowHigh, below, 0x03));
+        high = _mm256_add_epi64(high, _mm256_blend_epi32(highHigh, lowHigh, 0x03));
+        below = highHigh;
+        // The low halves of the eight lanes, in order.
+        const __m256 both = _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high),
+                                              _MM_SHUFFLE(2, 0, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rp + i),
+                            _mm256_permute4x64_epi64(_mm256_castps_si256(both), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    Limb high = 0;
+    if (i > 0)
+        high = static_cast<Limb>(_mm256_extract_epi32(below, 0));
+    return mulByLimbLazyFrom(rp, up, i, n, f, high);
+}
+
+Limb mulByLimbLazyAvx2(Limb* rp, const Limb* up, size_t n, Limb f) {
+    assert(f < kBase && inPlaceOrApart(rp, up, n));
+    return f <= kLazyUncorrectedMax ? mulByLimbLazyAvx2Split<false>(rp, up, n, f)
+                                    : mulByLimbLazyAvx2Split<true>(rp, up, n, f);
+}
+
+// Tightening is a pass by 1 with the split corrected (l < 10^9).
+Limb tightenLazyAvx2(Limb* limbs, size_t n) { return mulByLimbLazyAvx2Split<true>(limbs, limbs, n, 1); }
 
 }  // namespace vantorel::detail
 
