@@ -67,8 +67,10 @@ TEST(Differential, AcrossEverySwitchPoint) {
     const int newtonQuotient = static_cast<int>(detail::kNewtonQuotientLimbs);
     const int newtonWork = static_cast<int>(detail::kNewtonWork);
     // The shortest quotient that a divisor of m limbs divides by Newton's
-    // division (from kNewtonDivisorLimbs limbs on).
-    const auto newtonFrom = [&](int m) { return std::max(newtonQuotient, (newtonWork + m - 1) / m); };
+    // division (from kNewtonDivisorLimbs limbs on; below, as at that bound).
+    const auto newtonFrom = [&](int m) {
+        return static_cast<int>(detail::newtonQuotientFrom(static_cast<size_t>(std::max(m, newtonDivisor))));
+    };
     Operands random(Seed() + 7);
     Mismatches mismatches;
     int skipped = 0;

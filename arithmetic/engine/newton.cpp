@@ -106,8 +106,7 @@ Number reciprocal(Digits divisor, size_t k) {
 }  // namespace
 
 bool divideByNewton(size_t divisorLimbs, size_t quotientLimbs) {
-    return divisorLimbs >= kNewtonDivisorLimbs && quotientLimbs >= kNewtonQuotientLimbs &&
-           divisorLimbs * quotientLimbs >= kNewtonWork;
+    return divisorLimbs >= kNewtonDivisorLimbs && quotientLimbs >= newtonQuotientFrom(divisorLimbs);
 }
 
 namespace {

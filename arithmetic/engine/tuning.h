@@ -3,6 +3,7 @@
 // what it is. bench/arithmetic_bench names its benchmarks after these.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine.h"
@@ -87,19 +88,33 @@ static_assert(kLargestColumn / 1'000'000'000 < 17'000'000'000, "the carry out of
 }  // namespace bounds
 
 // Division goes to Newton's iteration (divideByNewton) when the divisor has
-// at least kNewtonDivisorLimbs limbs, the quotient at least
-// kNewtonQuotientLimbs, and the two lengths' product (long division's work)
-// is at least kNewtonWork: chosen from both lengths, since a long quotient
-// moves the meeting point far down (BM_DivideLimbs, every family: by
-// 40 limbs Newton takes 0.44 to 0.63 of the time for 256 quotient limbs but
-// 1.14 to 1.40 for 32; by 1,000 limbs 0.13 to 0.18 already for 8; by 12 limbs
-// it loses up to 256 quotient limbs with AVX2 and generic). Every cell the
-// three bounds admit runs faster in Newton's division on every family
-// (at most 0.98). The old rule, both lengths from 80 limbs, made a quotient
-// of 20,000,000 digits by 711 digits 3.5 times slower than by 720.
-inline constexpr size_t kNewtonDivisorLimbs = 16;
+// at least kNewtonDivisorLimbs limbs and the quotient at least
+// newtonQuotientFrom(its length): kNewtonQuotientLimbs, the two lengths'
+// product (long division's work) at least kNewtonWork, and for the shortest
+// divisors (m - 8) q at least kNewtonShortWork. Chosen from both lengths,
+// since a long quotient moves the meeting point far down (BM_DivideLimbs,
+// every family: by 40 limbs Newton takes 0.44 to 0.63 of the time for 256
+// quotient limbs but 1.14 to 1.40 for 32; by 1,000 limbs 0.13 to 0.18
+// already for 8). Below 16 limbs (Intel Xeon, AVX-512, AVX2 and generic,
+// Newton's time over long division's): by 8 limbs 0.85 to 1.04 for 100,000
+// quotient limbs, 1.0 to 1.5 for 4,096; by 9, 0.70 to 0.89 and 0.74 to 0.99,
+// 1.02 for 1,024 with AVX2; by 10, 0.93 to 0.96 from 512; by 12 to 15, 0.41
+// to 0.8 from 256. Divisors of 9 to 15 limbs took long division up to 16
+// limbs: a 2,000,000-digit quotient by 135 digits took 1.4 times as long as
+// by 144 (whole process; 1.8 times in switch_sweep). The old rule, both
+// lengths from 80 limbs, made a quotient of 20,000,000 digits by 711 digits
+// 3.5 times slower than by 720.
+inline constexpr size_t kNewtonDivisorLimbs = 9;
 inline constexpr size_t kNewtonQuotientLimbs = 8;
 inline constexpr size_t kNewtonWork = 4096;
+inline constexpr size_t kNewtonShortWork = 2048;
+// The shortest quotient that a divisor of m >= kNewtonDivisorLimbs limbs
+// divides by Newton's division.
+constexpr size_t newtonQuotientFrom(size_t m) {
+    const auto atLeast = [](size_t work, size_t by) { return (work + by - 1) / by; };
+    return std::max({kNewtonQuotientLimbs, atLeast(kNewtonWork, m), atLeast(kNewtonShortWork, m - 8)});
+}
+static_assert(kNewtonDivisorLimbs > 8, "newtonQuotientFrom divides by m - 8");
 // Reciprocals of at most this many limbs come from long division (below the
 // transforms' threshold, where Newton's steps cost more than they save).
 inline constexpr size_t kNewtonBaseLimbs = 64;
