@@ -105,9 +105,14 @@ namespace vantorel::detail {
     q = _mm512_mask_add_epi64(q, over, q, _mm512_set1_epi64(1));
 }
 
+// Eight limbs from `limbs`, one a 64-bit lane.
+[[gnu::target("avx512f,avx512dq")]] static inline __m512i widened(const Limb* limbs) {
+    return _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(limbs)));
+}
+
 // Eight limbs from `limbs` times a factor in each lane.
 [[gnu::target("avx512f,avx512dq")]] static inline __m512i rowProduct(const Limb* limbs, __m512i factor) {
-    return _mm512_mul_epu32(_mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(limbs))), factor);
+    return _mm512_mul_epu32(widened(limbs), factor);
 }
 
 // Eight columns a block. Rows is vn where it is at most kRowBlock (the rows'
@@ -132,6 +137,14 @@ template <size_t Rows>
     __m512i previousX = zero;
     __mmask8 previousCarry = 0;  // bit 7: the carry out of the column below the block
     __m512i highest = zero;
+    // Row i of a block reads the limbs row i - 8 read in the block before:
+    // rows from 8 on take them widened from there (a widening load costs a
+    // shuffle, and shuffles are the busy port here). Before the first block,
+    // the limbs below column0 (zeros, vn - 1 of them in the padding).
+    constexpr size_t kKept = Rows > 8 ? Rows - 8 : 0;
+    [[maybe_unused]] __m512i kept[kKept > 0 ? kKept : 1];
+    for (size_t j = 0; j < kKept; ++j)
+        kept[j] = widened(column0 - 8 - j);
     const size_t stopBlocks = std::max<size_t>(1, kStopInterval / (8 * vn));
     size_t untilStop = 0;  // a count down, not a division a block
     for (size_t b = 0; b < blocks; ++b) {
@@ -143,10 +156,20 @@ template <size_t Rows>
         __m512i sumQ = zero;
         __m512i sumR = zero;
         if constexpr (Rows > 0) {
+            constexpr size_t kFresh = Rows < 8 ? Rows : 8;
+            __m512i fresh[kFresh];
             __m512i sum = zero;
 #pragma GCC unroll 16
-            for (size_t i = 0; i < Rows; ++i)
-                sum = _mm512_add_epi64(sum, rowProduct(column - i, factors[i]));
+            for (size_t i = 0; i < kFresh; ++i) {
+                fresh[i] = widened(column - i);
+                sum = _mm512_add_epi64(sum, _mm512_mul_epu32(fresh[i], factors[i]));
+            }
+#pragma GCC unroll 16
+            for (size_t i = kFresh; i < Rows; ++i)
+                sum = _mm512_add_epi64(sum, _mm512_mul_epu32(kept[i - 8], factors[i]));
+#pragma GCC unroll 16
+            for (size_t j = 0; j < kKept; ++j)
+                kept[j] = fresh[j];
             splitLanes(sum, sumQ, sumR);
         } else {
             for (size_t i0 = 0; i0 < vn; i0 += kRowBlock) {
