@@ -133,6 +133,20 @@ TEST(LanesAvx2, SmallLanesSplitExactly) {
 }
 #endif
 
+#if defined(__x86_64__)
+// The lazy kernels of each kind this processor runs, by name: AVX-512, with
+// IFMA, and AVX2.
+template <typename Kernel>
+void addVectorKernels(std::vector<std::pair<const char*, Kernel>>& kernels, Kernel avx512, Kernel ifma, Kernel avx2) {
+    if (hasAvx512())
+        kernels.emplace_back("avx512", avx512);
+    if (hasAvx512Ifma())
+        kernels.emplace_back("avx512 ifma", ifma);
+    if (hasAvx2())
+        kernels.emplace_back("avx2", avx2);
+}
+#endif
+
 // Lazy limbs against 128-bit arithmetic, from limbs at the top of the range a
 // pass by f allows (all of 2^32, or tightened limbs for the largest factors)
 // and from normalised ones; each limb out is within lazyLimbAfter's bound,
@@ -142,12 +156,7 @@ TEST(MulByLimbLazy, KeepsTheValueAndItsBound) {
     using Kernel = Limb (*)(Limb*, const Limb*, size_t, Limb);
     std::vector<std::pair<const char*, Kernel>> kernels = {{"portable", mulByLimbLazyPortable}};
 #if defined(__x86_64__)
-    if (hasAvx512())
-        kernels.emplace_back("avx512", mulByLimbLazyAvx512);
-    if (hasAvx512Ifma())
-        kernels.emplace_back("avx512 ifma", mulByLimbLazyIfma);
-    if (hasAvx2())
-        kernels.emplace_back("avx2", mulByLimbLazyAvx2);
+    addVectorKernels<Kernel>(kernels, mulByLimbLazyAvx512, mulByLimbLazyIfma, mulByLimbLazyAvx2);
 #endif
     for (const size_t n : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{17}, size_t{1000}}) {
         for (const Limb f : {Limb{1}, Limb{7}, Limb{123456789}, Limb{500'000'000}, Limb{500'000'001}, Limb{750'000'000},
@@ -198,12 +207,7 @@ TEST(TightenLazy, KeepsTheValueAndLeavesRoomForAPass) {
     using Kernel = Limb (*)(Limb*, size_t);
     std::vector<std::pair<const char*, Kernel>> kernels = {{"portable", tightenLazyPortable}};
 #if defined(__x86_64__)
-    if (hasAvx512())
-        kernels.emplace_back("avx512", tightenLazyAvx512);
-    if (hasAvx512Ifma())
-        kernels.emplace_back("avx512 ifma", tightenLazyIfma);
-    if (hasAvx2())
-        kernels.emplace_back("avx2", tightenLazyAvx2);
+    addVectorKernels<Kernel>(kernels, tightenLazyAvx512, tightenLazyIfma, tightenLazyAvx2);
 #endif
     for (const size_t n : {size_t{1}, size_t{2}, size_t{17}, size_t{1000}}) {
         // Anywhere below 2^32, at its top, and just past multiples of 10^9

@@ -16,6 +16,15 @@
 
 namespace vantorel::detail {
 
+// (GCC 12 warns, up to the matching pop at the end, of the intrinsics' own
+// undefined pass-through operands and, in the short operand's kernel, of
+// the factors' registers, filled for the vn rows only, not seeing that no
+// other is read.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // Eight limbs a step. Per lane: t = u * f exactly in 64 bits; the quotient by
 // 10^9 estimated in doubles as t / 10^9 - 10^-6 (the conversion, the constant
 // and the rounding are off by less than 3 * 10^-7 in all below 10^9, so the
@@ -24,12 +33,6 @@ namespace vantorel::detail {
 // high limb of the lane below and that lane's carry of 0 or 1; a sum that
 // still reaches 10^9 (the lane was 10^9 - 1 before its carry: rare) is left
 // as 10^9 and settled by one plain pass at the end.
-//
-// (GCC 12 warns of the intrinsics' own undefined pass-through operands.)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 [[gnu::target("avx512f,avx512dq")]] Limb mulByLimbAvx512(Limb* rp, const Limb* up, size_t n, Limb f) {
     assert(f < kBase && inPlaceOrApart(rp, up, n));
     const __m512i factor = _mm512_set1_epi64(f);
@@ -74,9 +77,6 @@ namespace vantorel::detail {
         out += settleCarrying(rp, n);
     return out;
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 [[gnu::target("avx512f")]] void addRowsAvx512(Wide* out, const Limb* up, size_t un, const Limb* v, size_t rows) {
     addRowsBody(out, up, un, v, rows);
@@ -89,13 +89,6 @@ namespace vantorel::detail {
 // or q - 1 (0 where q is 0), and one step corrects it. The remainder of the
 // estimate is below 2^32, so the low 32 bits of the estimate's multiple of
 // 10^9 give it.
-// (GCC 12 warns, up to the matching pop, of the intrinsics'
-// own undefined pass-through operands and of the factors' registers, filled
-// for the vn rows only, not seeing that no other is read.)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 [[gnu::target("avx512f,avx512dq")]] static inline void splitLanes(__m512i x, __m512i& q, __m512i& r) {
     const __m512i base = _mm512_set1_epi64(kBase);
     q = _mm512_cvttpd_epi64(_mm512_fmsub_pd(_mm512_cvtepu64_pd(x), _mm512_set1_pd(1e-9), _mm512_set1_pd(1e-5)));
@@ -214,16 +207,7 @@ void mulShortAvx512(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t 
     static constexpr auto unrolled = rowKernelsAvx512(std::make_index_sequence<kRowBlock + 1>());
     unrolled[vn <= kRowBlock ? vn : 0](rp, up, un, vp, vn);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
-// (GCC 12 warns of the intrinsics' own undefined pass-through operands, up
-// to mulByLimbLazyIfma.)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 // Eight limbs a step, as in mulByLimbAvx512 (above), from t = u f
 // and an estimate of t / 10^9 that is the quotient or one less: the lane's limb, and its high part kept for
 // the lane above.
@@ -292,13 +276,14 @@ static_assert(Wide{0xFFFF'FFFF} * (kBase - 1) < (Wide{1} << 62), "t < 2^62 for t
     return lazyRest(rp, up, i, n, f, previousHigh);
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 // Tightening is a pass by 1 with the split corrected (l < 10^9).
 Limb tightenLazyAvx512(Limb* limbs, size_t n) { return mulByLimbLazyAvx512(limbs, limbs, n, 1); }
 Limb tightenLazyIfma(Limb* limbs, size_t n) { return mulByLimbLazyIfma(limbs, limbs, n, 1); }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace vantorel::detail
 
