@@ -288,4 +288,9 @@ BENCHMARK(BM_DivideLimbs)
     ->Apply(squareDivisions)
     ->ArgsProduct({{4, 6, 8, 12, 16, 24, 40, 79, 80, 125, 250, 1'000}, {8, 16, 32, 64, 256, 1'000, 100'000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+// compare.py's division of 200,000 by 100,000 digits to 100,000 decimals.
+BENCHMARK(BM_DivideLimbs)
+    ->ArgNames({"limbs", "quotient", "newton"})
+    ->Args({11'112, 22'222, 1})
+    ->Unit(benchmark::kMicrosecond);
 }  // namespace

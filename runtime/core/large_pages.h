@@ -12,7 +12,9 @@ void preferLargePages(char** argv);
 
 // Large texts come and go: from now on freed memory is kept for the next one
 // instead of being handed back and faulted in again (and unmapping hundreds
-// of megabytes is itself a stretch of work that cannot be stopped).
+// of megabytes is itself a stretch of work that cannot be stopped). The heap
+// in use from here on starts on a huge page's boundary, its first 8 MiB
+// advised for huge pages.
 void keepFreedMemory();
 // Hands back what keepFreedMemory kept: once a command has ended.
 void releaseFreedMemory();
