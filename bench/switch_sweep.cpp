@@ -1,7 +1,7 @@
 // Time on both sides of every switch between methods, for the family of
 // kernels in use (VANTOREL_KERNELS=avx512|avx2|generic): each row times the
 // work a step below a switch and at it, as processor time, the least of five
-// runs, and prints their ratio. The work itself grows by well under 1.1 times
+// samples, and prints their ratio. The work itself grows by well under 1.1 times
 // from one side to the other, so a ratio above that is a cliff.
 //
 //   switch_sweep
@@ -26,14 +26,21 @@ using detail::Limb;
 
 double processorSeconds() { return bench::seconds(CLOCK_PROCESS_CPUTIME_ID); }
 
-// The least processor time of five runs of `work`, after one to warm up.
+// The least processor time of `work` in five samples, after a run to warm up
+// and one to time; work of microseconds runs many times a sample (as many as fill about a
+// millisecond), so that the clock's own cost and resolution do not weigh.
 double leastOfFive(const std::function<void()>& work) {
     work();
+    double start = processorSeconds();
+    work();
+    const double once = processorSeconds() - start;
+    const int runs = static_cast<int>(std::clamp(1e-3 / std::max(once, 1e-9), 1.0, 10'000.0));
     double least = 1e30;
-    for (int run = 0; run < 5; ++run) {
-        const double start = processorSeconds();
-        work();
-        least = std::min(least, processorSeconds() - start);
+    for (int sample = 0; sample < 5; ++sample) {
+        start = processorSeconds();
+        for (int run = 0; run < runs; ++run)
+            work();
+        least = std::min(least, (processorSeconds() - start) / runs);
     }
     return least;
 }
@@ -74,7 +81,7 @@ std::function<void()> power(const char* base, int passes) {
 void row(const char* what, const char* below, const std::function<void()>& before, const char* at,
          const std::function<void()>& after) {
     const double first = leastOfFive(before), second = leastOfFive(after);
-    std::printf("| %s | %s: %.3f ms | %s: %.3f ms | %.2f |\n", what, below, first * 1e3, at, second * 1e3,
+    std::printf("| %s | %s: %.4f ms | %s: %.4f ms | %.2f |\n", what, below, first * 1e3, at, second * 1e3,
                 second / first);
 }
 
