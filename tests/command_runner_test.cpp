@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command_runner.h"
@@ -47,10 +48,20 @@ protected:
 
 TEST_F(RunnerLog, StepsRunInTheOrderPostedAndCallWaitsForThemAll) {
     int answer = 0;
+    // The interface thread stays in the first step until both statuses are
+    // posted, so that "one" is still waiting when "two" comes, however the
+    // threads are paced (under a sanitizer on a loaded machine the pace
+    // timer showed "one" in between).
+    std::atomic<bool> statusesPosted = false;
     run([&] {
-        runner.post([&] { log.push_back("first"); });
+        runner.post([&] {
+            log.push_back("first");
+            while (!statusesPosted)
+                std::this_thread::yield();
+        });
         runner.postStatus("one");
         runner.postStatus("two");  // replaces "one", not yet shown
+        statusesPosted = true;
         runner.post([&] { log.push_back("second"); });
         answer = runner.call([&] {
             log.push_back("call");
