@@ -85,7 +85,8 @@ TEST(Transforms, EveryLengthGivesTheProductWithOneResidueAVector) {
 // A product a little past a transform length is transformed over that
 // length, its top coefficients wrapped onto its lowest and taken back out:
 // one coefficient past, a few, hundreds, over 2^k and over 3 * 2^k, the
-// shortest products by transforms among them, and one checked by residues
+// shortest products by transforms among them, the most whose lowest
+// coefficients are summed directly (kDirectWrapped) and one more, and one checked by residues
 // whose lowest coefficients need transforms of 3 * 2^k themselves. All nines (the largest coefficients, wrapped onto
 // each other), random and sparse limbs.
 void CheckWrappedProducts() {
@@ -93,12 +94,14 @@ void CheckWrappedProducts() {
     struct Case {
         size_t un, vn;
     };
-    const Case cases[] = {{129, 129},   {150, 150},   {4097, 4097},   {2100, 2100},    {3000, 5200},
-                          {4000, 5000}, {6200, 6200}, {12438, 12438}, {140000, 140000}};
+    const Case cases[] = {{129, 129},   {150, 150},   {4097, 4097}, {2100, 2100},   {3000, 5200},    {2080, 2081},
+                          {2081, 2081}, {4000, 5000}, {6200, 6200}, {12438, 12438}, {140000, 140000}};
     for (const Case& c : cases) {
         const ntt::ProductPlan plan = ntt::productPlan(c.un, c.vn);
         ASSERT_GT(plan.wrapped, 0u) << c.un << " x " << c.vn;
         ASSERT_EQ(plan.n + plan.wrapped, c.un + c.vn - 1);
+        if (c.un == 2080)
+            ASSERT_EQ(plan.wrapped, kDirectWrapped);
         for (const Shape shape : {Shape::Nines, Shape::Random, Shape::Sparse}) {
             const std::vector<Limb> u = limbs(c.un, shape, random);
             const std::vector<Limb> v = limbs(c.vn, shape, random);

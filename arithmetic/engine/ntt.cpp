@@ -5,6 +5,7 @@
 #include "ntt.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cassert>
@@ -151,6 +152,36 @@ void unwrap(Residues& c, const Residues& low, size_t wrapped) {
     }
 }
 
+// The product's lowest `wrapped` coefficients summed directly, for a product
+// wrapped by at most kDirectWrapped (its exact coefficients, reduced by each
+// prime in turn): wrapped^2 / 2 products of limbs instead of three short
+// products' transforms, their tables and arrays.
+using LowCoefficients = std::array<unsigned __int128, kDirectWrapped>;
+LowCoefficients lowestCoefficients(const Limb* up, const Limb* vp, size_t wrapped) {
+    assert(wrapped <= kDirectWrapped);
+    LowCoefficients low{};
+    for (size_t k = 0; k < wrapped; ++k)
+        for (size_t i = 0; i <= k; ++i)
+            low[k] += std::uint64_t{up[i]} * vp[k - i];
+    return low;
+}
+
+// Each below kDirectWrapped * 10^18: its high word times 2^64 mod P, plus the
+// low word's residue, stays within 64 bits.
+template <u32 P>
+Residues reduced(const LowCoefficients& low, size_t wrapped) {
+    constexpr std::uint64_t kWordModP = static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << 64) % P);
+    constexpr auto kHighest =
+        static_cast<std::uint64_t>(static_cast<unsigned __int128>(kDirectWrapped) * (kBase - 1) * (kBase - 1) >> 64);
+    static_assert(kHighest < (~std::uint64_t{0} - P) / kWordModP, "the sum below fits 64 bits");
+    Residues residues(wrapped);
+    for (size_t k = 0; k < wrapped; ++k) {
+        const auto high = static_cast<std::uint64_t>(low[k] >> 64), word = static_cast<std::uint64_t>(low[k]);
+        residues[k] = static_cast<u32>((high * kWordModP + word % P) % P);
+    }
+    return residues;
+}
+
 }  // namespace
 
 // Memory: one prime at a time, so that at most the two transforms of the
@@ -171,7 +202,9 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, co
     // The operands' lowest `wrapped` limbs (fewer than either has) give the
     // product's lowest coefficients.
     const size_t lowN = plan.wrapped != 0 ? transformLength(2 * plan.wrapped - 1) : 0;
-    if (plan.wrapped != 0 && lowN <= kCachedRoots) {
+    const bool direct = plan.wrapped != 0 && plan.wrapped <= kDirectWrapped;
+    const LowCoefficients lowest = direct ? lowestCoefficients(up, vp, plan.wrapped) : LowCoefficients{};
+    if (plan.wrapped != 0 && !direct && lowN <= kCachedRoots) {
         // The short transforms' tables, kept for later products, made before
         // the long transforms' arrays. Made between them, what they keep in
         // the heap split the room those arrays leave: a 10,000,000-digit
@@ -186,7 +219,9 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, co
             const typename F::Tables tables = F::tables(plan.n);
             return coefficients<F::kPrime>(up, un, transform<F::kPrime>(vp, vn, plan.n, tables), tables, length);
         }();
-        if (plan.wrapped != 0) {  // the product's lowest coefficients, from the operands' lowest limbs
+        if (direct) {
+            unwrap<F::kPrime>(product, reduced<F::kPrime>(lowest, plan.wrapped), plan.wrapped);
+        } else if (plan.wrapped != 0) {  // the product's lowest coefficients, from the operands' lowest limbs
             const typename F::Tables tables = F::tables(lowN);
             unwrap<F::kPrime>(product,
                               coefficients<F::kPrime>(up, plan.wrapped,

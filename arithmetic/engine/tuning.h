@@ -56,6 +56,13 @@ inline constexpr size_t kPiecesFromTransform = size_t{1} << 12;
 // times as long as 128 x 128 in registers, now 1.0.
 inline constexpr size_t kWrappedFrom = size_t{1} << 8;
 inline constexpr double kWrappedWork = 0.85;
+// A product wrapped by at most this many coefficients sums its lowest ones
+// directly (wrapped^2 / 2 products of limbs) instead of by short transforms,
+// whose tables, arrays and calls weigh most in the shortest products: with
+// AVX-512 on an AMD EPYC, 129 x 129 limbs 3.43 -> 2.99 us (128 x 128 in
+// registers 2.5 to 2.8), 144 x 144 4.32 -> 3.60, 152 x 152 5.25 -> 4.01, 160 x
+// 160 (63 wrapped) 4.84 -> 4.65; generic 152 x 152 9.87 -> 7.99.
+inline constexpr size_t kDirectWrapped = 64;
 
 // A product by a prepared factor (ntt::PreparedFactor: a power's base, or the
 // shorter operand of a product at least kUnbalancedProduct times longer than
