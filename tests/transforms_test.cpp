@@ -100,8 +100,9 @@ void CheckWrappedProducts() {
         const ntt::ProductPlan plan = ntt::productPlan(c.un, c.vn);
         ASSERT_GT(plan.wrapped, 0u) << c.un << " x " << c.vn;
         ASSERT_EQ(plan.n + plan.wrapped, c.un + c.vn - 1);
-        if (c.un == 2080)
+        if (c.un == 2080) {
             ASSERT_EQ(plan.wrapped, kDirectWrapped);
+        }
         for (const Shape shape : {Shape::Nines, Shape::Random, Shape::Sparse}) {
             const std::vector<Limb> u = limbs(c.un, shape, random);
             const std::vector<Limb> v = limbs(c.vn, shape, random);
