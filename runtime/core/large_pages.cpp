@@ -41,7 +41,7 @@ void startHeapOnLargePage() {
     if (top == 0)
         return;
     std::uintptr_t boundary = (top + kLargePage - 1) & ~(kLargePage - 1);
-    if (boundary - kSmallPage - top < 64)
+    if (boundary < top + kSmallPage + 64)  // no room for a block before its page
         boundary += kLargePage;
     // A chunk of n bytes serves a request of n - 8 (its size word); the top
     // chunk begins 16-aligned, as does every page.
@@ -59,7 +59,8 @@ void startHeapOnLargePage() {
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
     if (end > boundary)
         madvise(reinterpret_cast<void*>(boundary), end - boundary, MADV_HUGEPAGE);
-    // `gap` stays taken for the life of the process.
+    static void* const taken = gap;  // for the life of the process
+    (void)taken;
 }
 
 }  // namespace
