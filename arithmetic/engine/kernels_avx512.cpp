@@ -25,6 +25,11 @@ namespace vantorel::detail {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+// Eight limbs from `limbs`, one a 64-bit lane.
+[[gnu::target("avx512f,avx512dq")]] static inline __m512i widened(const Limb* limbs) {
+    return _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(limbs)));
+}
+
 // Eight limbs a step. Per lane: t = u * f exactly in 64 bits; the quotient by
 // 10^9 estimated in doubles as t / 10^9 - 10^-6 (the conversion, the constant
 // and the rounding are off by less than 3 * 10^-7 in all below 10^9, so the
@@ -46,7 +51,7 @@ namespace vantorel::detail {
     __mmask8 unsettled = 0;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m512i u = _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + i)));
+        const __m512i u = widened(up + i);
         const __m512i t = _mm512_mul_epu32(u, factor);
         __m512i q = _mm512_cvttpd_epi64(_mm512_fmsub_pd(_mm512_cvtepu64_pd(t), inverse, bias));
         __m512i r = _mm512_sub_epi64(t, _mm512_mul_epu32(q, base));
@@ -96,11 +101,6 @@ namespace vantorel::detail {
     const __mmask8 over = _mm512_cmpge_epu64_mask(r, base);
     r = _mm512_mask_sub_epi64(r, over, r, base);
     q = _mm512_mask_add_epi64(q, over, q, _mm512_set1_epi64(1));
-}
-
-// Eight limbs from `limbs`, one a 64-bit lane.
-[[gnu::target("avx512f,avx512dq")]] static inline __m512i widened(const Limb* limbs) {
-    return _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(limbs)));
 }
 
 // Eight limbs from `limbs` times a factor in each lane.
@@ -247,7 +247,7 @@ static_assert(Wide{0xFFFF'FFFF} * (kBase - 1) < (Wide{1} << 62), "t < 2^62 for t
     __m512i previousHigh = _mm512_setzero_si512();  // lane 7: the high part of the limb below the block
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m512i u = _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + i)));
+        const __m512i u = widened(up + i);
         const __m512i t = _mm512_mul_epu32(u, factor);
         const __m512i q =
             _mm512_cvttpd_epi64(_mm512_fmsub_pd(_mm512_cvtepu64_pd(t), _mm512_set1_pd(1e-9), _mm512_set1_pd(1e-6)));
@@ -268,14 +268,13 @@ static_assert(Wide{0xFFFF'FFFF} * (kBase - 1) < (Wide{1} << 62), "t < 2^62 for t
     __m512i previousHigh = zero;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m512i u = _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + i)));
+        const __m512i u = widened(up + i);
         const __m512i t = _mm512_mul_epu32(u, factor);
         const __m512i q = _mm512_madd52hi_epu64(zero, u, scaled);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(rp + i), _mm512_cvtepi64_epi32(lazyStep(t, q, previousHigh)));
     }
     return lazyRest(rp, up, i, n, f, previousHigh);
 }
-
 
 // Tightening is a pass by 1 with the split corrected (l < 10^9).
 Limb tightenLazyAvx512(Limb* limbs, size_t n) { return mulByLimbLazyAvx512(limbs, limbs, n, 1); }

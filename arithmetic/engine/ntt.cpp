@@ -157,13 +157,13 @@ void unwrap(Residues& c, const Residues& low, size_t wrapped) {
 // prime in turn): wrapped^2 / 2 products of limbs instead of three short
 // products' transforms, their tables and arrays.
 using LowCoefficients = std::array<unsigned __int128, kDirectWrapped>;
-LowCoefficients lowestCoefficients(const Limb* up, const Limb* vp, size_t wrapped) {
+void sumLowestCoefficients(LowCoefficients& low, const Limb* up, const Limb* vp, size_t wrapped) {
     assert(wrapped <= kDirectWrapped);
-    LowCoefficients low{};
-    for (size_t k = 0; k < wrapped; ++k)
+    for (size_t k = 0; k < wrapped; ++k) {
+        low[k] = 0;
         for (size_t i = 0; i <= k; ++i)
             low[k] += std::uint64_t{up[i]} * vp[k - i];
-    return low;
+    }
 }
 
 // Each below kDirectWrapped * 10^18: its high word times 2^64 mod P, plus the
@@ -203,7 +203,9 @@ void multiply(Limb* rp, const Limb* up, size_t un, const Limb* vp, size_t vn, co
     // product's lowest coefficients.
     const size_t lowN = plan.wrapped != 0 ? transformLength(2 * plan.wrapped - 1) : 0;
     const bool direct = plan.wrapped != 0 && plan.wrapped <= kDirectWrapped;
-    const LowCoefficients lowest = direct ? lowestCoefficients(up, vp, plan.wrapped) : LowCoefficients{};
+    LowCoefficients lowest;  // its first `wrapped` where direct: no pass of zeros a product
+    if (direct)
+        sumLowestCoefficients(lowest, up, vp, plan.wrapped);
     if (plan.wrapped != 0 && !direct && lowN <= kCachedRoots) {
         // The short transforms' tables, kept for later products, made before
         // the long transforms' arrays. Made between them, what they keep in
